@@ -1,0 +1,55 @@
+#include "engine/async/MainThreadQueue.h"
+
+#include <concurrentqueue.h>
+
+#include <array>
+
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+namespace {
+moodycamel::ConcurrentQueue<MainThreadQueue::Action>& queue() {
+    static moodycamel::ConcurrentQueue<MainThreadQueue::Action> q;
+    return q;
+}
+std::thread::id& mainThread() {
+    static std::thread::id id = std::this_thread::get_id();
+    return id;
+}
+}  // namespace
+
+void MainThreadQueue::Post(Action action) { queue().enqueue(std::move(action)); }
+
+size_t MainThreadQueue::Drain() {
+    constexpr size_t kBatch = 256;
+    std::array<Action, kBatch> batch;
+    size_t total = 0;
+    for (;;) {
+        size_t n = queue().try_dequeue_bulk(batch.begin(), kBatch);
+        if (n == 0) break;
+        for (size_t i = 0; i < n; ++i) {
+            try {
+                batch[i]();
+            } catch (...) {
+                Log::Exception(std::current_exception());
+            }
+            batch[i] = nullptr;
+        }
+        total += n;
+    }
+    return total;
+}
+
+size_t MainThreadQueue::ApproximateSize() { return queue().size_approx(); }
+
+void MainThreadQueue::SetMainThread(std::thread::id id) { mainThread() = id; }
+bool MainThreadQueue::IsMainThread() { return std::this_thread::get_id() == mainThread(); }
+
+void MainThreadQueue::Reset() {
+    Action a;
+    while (queue().try_dequeue(a)) {
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+#include "engine/async/Routine.h"
+
+#include <exception>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Log.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+
+struct Entry {
+    Routine::Handle handle;
+    Behaviour* owner = nullptr;
+    Ref<Behaviour> ownerRef;
+    uint64_t id = 0;
+    uint64_t wakeFrame = 0;  // never resumed before this frame
+    double wakeTime = 0;
+    bool running = false;
+    bool stopped = false;
+};
+
+struct State {
+    std::vector<Entry> entries;
+    uint64_t nextId = 1;
+    size_t deadCount = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void Arm(Entry& e) {
+    const RoutineWait& w = e.handle.promise().wait;
+    e.wakeFrame = Time::frameCount + 1;
+    switch (w.kind) {
+        case RoutineWait::Kind::Scaled: e.wakeTime = Time::time + w.seconds; break;
+        case RoutineWait::Kind::Unscaled: e.wakeTime = Time::unscaledTime + w.seconds; break;
+        default: e.wakeTime = 0; break;
+    }
+}
+
+bool Due(const Entry& e) {
+    if (Time::frameCount < e.wakeFrame) return false;
+    const RoutineWait& w = e.handle.promise().wait;
+    switch (w.kind) {
+        case RoutineWait::Kind::NextFrame: return true;
+        case RoutineWait::Kind::Scaled: return Time::time >= e.wakeTime;
+        case RoutineWait::Kind::Unscaled: return Time::unscaledTime >= e.wakeTime;
+        case RoutineWait::Kind::Until: return w.predicate && w.predicate();
+    }
+    return false;
+}
+
+void Kill(Entry& e) {
+    if (!e.handle) return;
+    if (e.running) {  // destroyed by whoever resumed it, once it suspends
+        e.stopped = true;
+        return;
+    }
+    e.handle.destroy();
+    e.handle = {};
+    e.stopped = true;
+    if (auto* b = e.ownerRef.Get()) b->routineCount_--;
+    ++state().deadCount;
+}
+
+// Resumes entry `index` and settles it; returns false if it ended.
+void Resume(size_t index) {
+    auto& s = state();
+    Routine::Handle h = s.entries[index].handle;
+    s.entries[index].running = true;
+    h.resume();
+    // The vector may have grown while the routine ran.
+    Entry& e = s.entries[index];
+    e.running = false;
+    if (e.stopped || h.done()) {
+        Kill(e);
+        return;
+    }
+    Arm(e);
+}
+
+}  // namespace
+
+void Routine::promise_type::unhandled_exception() { Log::Exception(std::current_exception()); }
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+    if (this != &other) {
+        if (handle_) handle_.destroy();
+        handle_ = other.handle_;
+        other.handle_ = {};
+    }
+    return *this;
+}
+
+RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour& owner) {
+    auto& s = state();
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    // A routine started on an inactive object does not run.
+    if (!owner.Owner().IsActiveInHierarchy()) {
+        Log::Error("Routine could not be started: object \"" + owner.GetName() + "\" is inactive");
+        h.destroy();
+        return {};
+    }
+    uint64_t id = s.nextId++;
+    s.entries.push_back(Entry{h, &owner, Ref<Behaviour>(owner), id});
+    owner.routineCount_++;
+    Resume(s.entries.size() - 1);
+    return RoutineHandle{id};
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    for (auto& e : state().entries)
+        if (e.id == handle.id && e.handle) {
+            Kill(e);
+            return;
+        }
+}
+
+void RoutineScheduler::StopAll(Behaviour& owner) {
+    if (owner.routineCount_ == 0) return;
+    for (auto& e : state().entries)
+        if (e.owner == &owner && e.handle) Kill(e);
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) {
+    for (auto& e : state().entries)
+        if (e.id == handle.id) return e.handle && !e.stopped;
+    return false;
+}
+
+void RoutineScheduler::Tick() {
+    auto& s = state();
+    const size_t count = s.entries.size();
+    for (size_t i = 0; i < count; ++i) {
+        Entry& e = s.entries[i];
+        if (!e.handle || e.stopped) continue;
+        if (!e.ownerRef) {  // owner freed without notice; drop silently
+            Kill(e);
+            continue;
+        }
+        if (Due(e)) Resume(i);
+    }
+    // Compact ended entries once they make up a good share of the list.
+    if (s.deadCount > 64 && s.deadCount * 4 > s.entries.size()) {
+        std::vector<Entry> live;
+        live.reserve(s.entries.size() - s.deadCount);
+        for (auto& e : s.entries)
+            if (e.handle) live.push_back(std::move(e));
+        s.entries.swap(live);
+        s.deadCount = 0;
+    }
+}
+
+size_t RoutineScheduler::Count() {
+    size_t n = 0;
+    for (auto& e : state().entries)
+        if (e.handle && !e.stopped) ++n;
+    return n;
+}
+
+void RoutineScheduler::Reset() {
+    auto& s = state();
+    for (auto& e : s.entries)
+        if (e.handle && !e.running) {
+            e.handle.destroy();
+            if (auto* b = e.ownerRef.Get()) b->routineCount_ = 0;
+        }
+    s.entries.clear();
+    s.deadCount = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#include "engine/core/Behaviour.h"
+
+#include "engine/core/Lifecycle.h"
+
+namespace engine {
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) { return RoutineScheduler::Start(std::move(routine), *this); }
+void Behaviour::StopRoutine(const RoutineHandle& handle) { RoutineScheduler::Stop(handle); }
+void Behaviour::StopAllRoutines() { RoutineScheduler::StopAll(*this); }
+
+void Behaviour::FixedUpdate() { skipHooks_ |= Lifecycle::kFixedUpdate; }
+void Behaviour::Update() { skipHooks_ |= Lifecycle::kUpdate; }
+void Behaviour::LateUpdate() { skipHooks_ |= Lifecycle::kLateUpdate; }
+
+}  // namespace engine

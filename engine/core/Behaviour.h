@@ -1,0 +1,32 @@
+// Base of game and framework components: the per-frame hooks and the routines
+// a component starts. Routines belong to the component's object: they end when
+// the object is deactivated or destroyed, not when the component is disabled.
+#pragma once
+
+#include "engine/async/Routine.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Behaviour : public Component {
+public:
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+protected:
+    // An override must not call these base versions: the base marks the hook
+    // as unused and the engine then stops calling it for this component.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
+
+private:
+    friend class Lifecycle;
+
+public:
+    // Engine bookkeeping: routines this component still owns.
+    size_t routineCount_ = 0;
+};
+
+}  // namespace engine

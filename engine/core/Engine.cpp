@@ -1,0 +1,224 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "engine/async/MainThreadQueue.h"
+#include "engine/async/Routine.h"
+#include "engine/async/TaskWaits.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Subsystem.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Folders.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(double frameTime) : frameTime_(frameTime) {}
+    double NextFrameDelta() override { return frameTime_; }
+
+private:
+    double frameTime_;
+};
+
+struct State {
+    bool booted = false;
+    bool shutDown = false;
+    EngineConfig config;
+    std::unique_ptr<Backend> backend;
+    std::function<std::unique_ptr<Backend>(const EngineConfig&)> windowFactory;
+    std::multimap<StartupPoint, std::function<void()>> hooks;
+    std::vector<std::function<void()>> resetHooks;
+    bool windowClosed = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::vector<Subsystem*>& subsystems() {
+    static std::vector<Subsystem*> list;
+    return list;
+}
+
+void RunHooks(StartupPoint point) {
+    auto range = state().hooks.equal_range(point);
+    std::vector<std::function<void()>> hooks;
+    for (auto it = range.first; it != range.second; ++it) hooks.push_back(it->second);
+    for (auto& h : hooks) {
+        try {
+            h();
+        } catch (...) {
+            Log::Exception(std::current_exception());
+        }
+    }
+}
+
+template <class F>
+void ForSubsystems(F&& f) {
+    for (Subsystem* s : subsystems()) {
+        try {
+            f(*s);
+        } catch (...) {
+            Log::Exception(std::current_exception());
+        }
+    }
+}
+
+}  // namespace
+
+void RegisterSubsystem(Subsystem& subsystem) {
+    auto& list = subsystems();
+    list.push_back(&subsystem);
+    std::stable_sort(list.begin(), list.end(), [](Subsystem* a, Subsystem* b) { return a->Order() < b->Order(); });
+}
+
+void Engine::AddStartupHook(StartupPoint point, std::function<void()> hook) {
+    state().hooks.emplace(point, std::move(hook));
+}
+
+void Engine::SetWindowBackendFactory(std::function<std::unique_ptr<Backend>(const EngineConfig&)> factory) {
+    state().windowFactory = std::move(factory);
+}
+
+void Engine::Boot(const EngineConfig& config) {
+    auto& s = state();
+    s.config = config;
+    Log::SetConsole(config.consoleLog);
+    if (!config.logFile.empty()) Log::SetFile(config.logFile);
+    MainThreadQueue::SetMainThread(std::this_thread::get_id());
+    if (!config.dataDir.empty()) Folders::SetPersistentDataPath(config.dataDir);
+    if (!config.cacheDir.empty()) Folders::SetTemporaryCachePath(config.cacheDir);
+    if (config.seeded) Random::InitState(config.seed);
+    Screen::SetSize(config.screenWidth, config.screenHeight);
+    if (!config.headless) {
+        if (!s.windowFactory) throw std::runtime_error("no window backend is built in; run with --headless");
+        s.backend = s.windowFactory(config);
+    } else {
+        s.backend = std::make_unique<HeadlessBackend>(config.frameTime);
+    }
+    s.booted = true;
+    s.shutDown = false;
+    ForSubsystems([](Subsystem& sub) { sub.OnBoot(); });
+
+    RunHooks(StartupPoint::SubsystemRegistration);
+    RunHooks(StartupPoint::AfterAssembliesLoaded);
+    RunHooks(StartupPoint::BeforeSplashScreen);
+    RunHooks(StartupPoint::BeforeSceneLoad);
+    if (!config.firstScene.empty()) {
+        SceneManager::LoadSceneNow(config.firstScene);
+    } else if (SceneManager::SceneCountInBuildSettings() > 0) {
+        SceneManager::LoadSceneNow(SceneManager::BuildList().front());
+    }
+    RunHooks(StartupPoint::AfterSceneLoad);
+    RunHooks(StartupPoint::DefaultStart);
+}
+
+void Engine::Frame() {
+    auto& s = state();
+    // 1. Time, input, UI events.
+    double delta = s.backend->NextFrameDelta();
+    if (!s.backend->PollEvents()) {
+        s.windowClosed = true;
+        Application::Quit();
+    }
+    float capped = static_cast<float>(std::min(delta, static_cast<double>(Time::maximumDeltaTime)));
+    Time::frameCount++;
+    Time::realtimeSinceStartup += delta;
+    Time::unscaledDeltaTime = capped;
+    Time::unscaledTime += capped;
+    Time::deltaTime = capped * Time::timeScale;
+    Time::time += Time::deltaTime;
+    Input::Sample();
+    ForSubsystems([](Subsystem& sub) { sub.OnFrameStart(); });
+
+    // 2. Start pass.
+    Lifecycle::StartPass();
+
+    // 3. Fixed steps; never more than the capped frame allows.
+    const int maxSteps = static_cast<int>(Time::maximumDeltaTime / Time::fixedDeltaTime);
+    int steps = 0;
+    const float frameDelta = Time::deltaTime;
+    while (Time::fixedTime + Time::fixedDeltaTime <= Time::time + 1e-9 && steps < maxSteps) {
+        Time::fixedTime += Time::fixedDeltaTime;
+        Time::inFixedStep = true;
+        Time::deltaTime = Time::fixedDeltaTime;
+        Lifecycle::RunHook(Lifecycle::kFixedUpdate);
+        ForSubsystems([](Subsystem& sub) { sub.OnFixedStep(); });
+        Time::inFixedStep = false;
+        ++steps;
+    }
+    Time::deltaTime = frameDelta;
+    if (steps == maxSteps) Time::fixedTime = std::max(Time::fixedTime, Time::time - Time::fixedDeltaTime);
+
+    // 4. Update, routines, tweens, task pump, LateUpdate, start pass.
+    Lifecycle::RunHook(Lifecycle::kUpdate);
+    RoutineScheduler::Tick();
+    TaskWaits::Tick();
+    ForSubsystems([](Subsystem& sub) { sub.OnAfterRoutines(); });
+    MainThreadQueue::Drain();
+    Lifecycle::RunHook(Lifecycle::kLateUpdate);
+    Lifecycle::StartPass();
+
+    // 5. Render.
+    if (!s.backend->IsHeadless()) {
+        ForSubsystems([](Subsystem& sub) { sub.OnRender(); });
+        s.backend->Present();
+    }
+
+    // 6. End of frame.
+    Lifecycle::FlushDestroys();
+    SceneManager::ProcessPendingLoad();
+}
+
+bool Engine::IsBooted() { return state().booted; }
+bool Engine::ShouldQuit() { return Application::IsQuitRequested(); }
+const EngineConfig& Engine::Config() { return state().config; }
+Backend& Engine::GetBackend() { return *state().backend; }
+
+void Engine::Shutdown() {
+    auto& s = state();
+    if (!s.booted || s.shutDown) return;
+    s.shutDown = true;
+    Application::NotifyQuitting();
+    ForSubsystems([](Subsystem& sub) { sub.OnShutdown(); });
+    Log::Flush();
+}
+
+void Engine::AddResetHook(std::function<void()> hook) { state().resetHooks.push_back(std::move(hook)); }
+
+void Engine::Reset() {
+    auto& s = state();
+    for (auto& h : s.resetHooks) h();
+    SceneManager::Reset();
+    Lifecycle::Reset();
+    RoutineScheduler::Reset();
+    TaskWaits::Reset();
+    MainThreadQueue::Reset();
+    ForSubsystems([](Subsystem& sub) { sub.OnReset(); });
+    Resources::Reset();
+    Application::Reset();
+    Input::Reset();
+    Folders::Reset();
+    Time::Reset();
+    s.hooks.clear();
+    s.backend.reset();
+    s.booted = false;
+    s.shutDown = false;
+    s.windowClosed = false;
+    s.config = EngineConfig{};
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+// Resources by path under assets/Resources/: "Brightloom/BrightloomSettings"
+// reads assets/Resources/Brightloom/BrightloomSettings.json. A JSON file with a
+// "type" key is an asset of that registered type; any other JSON file is a
+// template. Other file kinds come from loaders registered by extension (audio
+// clips, animator controllers). Each path is loaded once and shared by the
+// whole process.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Asset.h"
+
+namespace engine {
+
+struct ResourceRequest {
+    bool isDone = false;
+    Asset* asset = nullptr;
+    std::string error;
+};
+
+class Resources {
+public:
+    // Null when nothing exists at the path; a bad file throws DataError.
+    static Asset* Load(const std::string& path);
+    template <class T>
+    static T* Load(const std::string& path) {
+        return dynamic_cast<T*>(Load(path));
+    }
+    // Reads the file on a worker thread and builds the asset on the main
+    // thread; the request is done from the frame after it completes.
+    static std::shared_ptr<ResourceRequest> LoadAsync(const std::string& path);
+
+    using Loader = std::function<std::unique_ptr<Asset>(const std::string& file)>;
+    static void RegisterLoader(const std::string& extension, Loader loader);
+
+    // Adds an asset under a path without a file (tests, generated assets).
+    static Asset& Add(const std::string& path, std::unique_ptr<Asset> asset);
+
+    static void SetRoot(const std::string& folder);
+    static const std::string& Root();
+    static void Reset();
+};
+
+}  // namespace engine

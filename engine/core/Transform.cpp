@@ -1,0 +1,221 @@
+#include "engine/core/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+struct TransformFields {
+    static TypeInfo Make() {
+        TypeInfo t;
+        t.name = "Transform";
+        t.kind = TypeInfo::Kind::Component;
+        t.type = typeid(Transform);
+        t.createComponent = [] { return std::unique_ptr<Component>(new Transform()); };
+        Fields<Transform> f(t);
+        f("position", &Transform::localPosition_)("rotation", &Transform::localRotation_)("scale",
+                                                                                          &Transform::localScale_);
+        return t;
+    }
+};
+
+const TypeInfo* Transform::GetTypeInfo() const {
+    static const TypeInfo info = TransformFields::Make();
+    static const detail::TypeRegistrar registrar{info};
+    return &info;
+}
+namespace {
+// Registers the Transform record at start-up so it can be found by name.
+const bool transformRegistered = [] {
+    Transform probe;
+    return probe.GetTypeInfo() != nullptr;
+}();
+}  // namespace
+
+Matrix4 Transform::LocalToWorldMatrix() const {
+    Matrix4 local = glm::translate(Matrix4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(Matrix4(1), localScale_);
+    Transform* parent = GetParent();
+    return parent ? parent->LocalToWorldMatrix() * local : local;
+}
+
+Matrix4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+
+Vector3 Transform::Position() const {
+    Transform* parent = GetParent();
+    return parent ? parent->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(const Vector3& world) {
+    Transform* parent = GetParent();
+    localPosition_ = parent ? parent->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::Rotation() const {
+    Transform* parent = GetParent();
+    return parent ? parent->Rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& world) {
+    Transform* parent = GetParent();
+    localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
+}
+
+Vector3 Transform::LossyScale() const {
+    Transform* parent = GetParent();
+    return parent ? parent->LossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    return Vector3(LocalToWorldMatrix() * Vector4(local, 1));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    return Vector3(WorldToLocalMatrix() * Vector4(world, 1));
+}
+
+void Transform::Translate(const Vector3& delta, bool worldSpace) {
+    SetPosition(Position() + (worldSpace ? delta : Rotation() * delta));
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees, bool worldSpace) {
+    Quaternion q = math::FromEuler(eulerDegrees);
+    if (worldSpace)
+        SetRotation(q * Rotation());
+    else
+        localRotation_ = glm::normalize(localRotation_ * q);
+}
+
+void Transform::LookAt(const Vector3& worldTarget, const Vector3& up) {
+    SetRotation(math::LookRotation(worldTarget - Position(), up));
+}
+
+Transform* Transform::GetParent() const {
+    SceneObject* p = Owner().parent_;
+    return p ? p->transform_ : nullptr;
+}
+
+Transform& Transform::Root() {
+    Transform* t = this;
+    while (Transform* p = t->GetParent()) t = p;
+    return *t;
+}
+
+int Transform::ChildCount() const { return static_cast<int>(Owner().children_.size()); }
+
+Transform& Transform::GetChild(int index) const { return *Owner().children_.at(static_cast<size_t>(index))->transform_; }
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* t = this;
+    size_t start = 0;
+    while (t && start <= path.size()) {
+        size_t end = path.find('/', start);
+        std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const Transform* next = nullptr;
+        if (part.empty() || part == ".") {
+            next = t;
+        } else if (part == "..") {
+            next = t->GetParent();
+        } else {
+            for (auto& c : t->Owner().children_)
+                if (c->GetName() == part) {
+                    next = c->transform_;
+                    break;
+                }
+        }
+        t = next;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->GetParent())
+        if (t == &ancestor) return true;
+    return false;
+}
+
+namespace {
+std::vector<std::unique_ptr<SceneObject>>& Siblings(SceneObject& o) {
+    if (o.GetParent()) return const_cast<std::vector<std::unique_ptr<SceneObject>>&>(o.GetParent()->Children());
+    return const_cast<std::vector<std::unique_ptr<SceneObject>>&>(o.GetScene()->Roots());
+}
+}  // namespace
+
+int Transform::GetSiblingIndex() const {
+    auto& list = Siblings(Owner());
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == &Owner()) return static_cast<int>(i);
+    return -1;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto& list = Siblings(Owner());
+    int from = GetSiblingIndex();
+    if (from < 0) return;
+    index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    auto owned = std::move(list[static_cast<size_t>(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + index, std::move(owned));
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(Siblings(Owner()).size()) - 1); }
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    SceneObject& self = Owner();
+    if (parent == GetParent()) return;
+    if (parent && parent->IsChildOf(*this)) {
+        Log::Error("Transform:SetParent: \"" + self.GetName() + "\" cannot become a child of its own descendant");
+        return;
+    }
+    bool wasActive = self.IsActiveInHierarchy();
+    Vector3 worldPos = Position();
+    Quaternion worldRot = Rotation();
+    Vector3 worldScale = LossyScale();
+    Scene* scene = self.GetScene();
+
+    auto& from = Siblings(self);
+    std::unique_ptr<SceneObject> owned;
+    for (auto it = from.begin(); it != from.end(); ++it)
+        if (it->get() == &self) {
+            owned = std::move(*it);
+            from.erase(it);
+            break;
+        }
+    if (parent) {
+        self.parent_ = &parent->Owner();
+        self.scene_ = nullptr;
+        parent->Owner().children_.push_back(std::move(owned));
+    } else {
+        self.parent_ = nullptr;
+        self.scene_ = scene ? scene : &SceneManager::GetActiveScene();
+        self.scene_->roots_.push_back(std::move(owned));
+    }
+
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vector3 parentScale = parent ? parent->LossyScale() : Vector3(1);
+        localScale_ = Vector3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
+                              parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
+                              parentScale.z != 0 ? worldScale.z / parentScale.z : 0);
+    }
+
+    bool nowActive = self.IsActiveInHierarchy();
+    if (!wasActive && nowActive) Lifecycle::Activate(self);
+    if (wasActive && !nowActive) Lifecycle::Deactivate(self);
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+// Reflection records: one TypeInfo per component, asset or authored struct
+// type, listing its fields once. The template loader, Instantiate (cloning a
+// live object), save records and error messages all read these records.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Object;
+class SceneObject;
+class Component;
+class Asset;
+struct LoadContext;
+struct CloneContext;
+
+using Json = nlohmann::ordered_json;
+
+enum FieldFlags : uint32_t {
+    kFieldNone = 0,
+    // Written to and read from JSON save records.
+    kFieldSaved = 1u << 0,
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;  // as shown in error messages
+    uint32_t flags = kFieldNone;
+    std::function<void(void* target, const Json& value, LoadContext& ctx)> read;
+    std::function<void(void* target, const void* source, CloneContext& ctx)> copy;
+    std::function<Json(const void* source)> write;
+};
+
+struct TypeInfo {
+    enum class Kind { Component, Asset, Struct };
+
+    std::string name;
+    Kind kind = Kind::Struct;
+    const TypeInfo* base = nullptr;
+    std::type_index type = typeid(void);
+    std::vector<FieldInfo> fields;
+    std::function<std::unique_ptr<Component>()> createComponent;
+    std::function<std::unique_ptr<Asset>()> createAsset;
+
+    // Own fields first, then inherited ones.
+    const FieldInfo* FindField(const std::string& field) const;
+    void ForEachField(const std::function<void(const FieldInfo&)>& visit) const;
+    bool IsA(const TypeInfo& other) const;
+};
+
+// Where a ref path found in a file is resolved once the whole tree exists.
+struct PendingRef {
+    std::string file;
+    std::string where;
+    std::string path;
+    std::string expected;
+    SceneObject* holder = nullptr;
+    SceneObject* root = nullptr;
+    std::function<bool(SceneObject& target)> assign;
+};
+
+struct LoadContext {
+    std::string file;
+    std::string where;  // JSON pointer of the value being read
+    SceneObject* holder = nullptr;
+    SceneObject* root = nullptr;
+    std::vector<PendingRef>* pending = nullptr;
+
+    [[noreturn]] void Fail(const std::string& what) const;
+    // Reads `value` at `where/key` with this context, restoring it afterwards.
+    template <class F>
+    void At(const std::string& key, F&& read) {
+        std::string saved = where;
+        where += "/" + key;
+        read();
+        where = std::move(saved);
+    }
+};
+
+// Maps objects and components of a copied hierarchy to their copies; refs to
+// anything outside the copy are kept as they are.
+struct CloneContext {
+    std::unordered_map<const Object*, Object*> map;
+    Object* Map(Object* original) const {
+        auto it = map.find(original);
+        return it == map.end() ? original : it->second;
+    }
+};
+
+class TypeRegistry {
+public:
+    static void Add(const TypeInfo& type);
+    static const TypeInfo* Find(const std::string& name);
+    static const TypeInfo* Find(std::type_index type);
+    static std::vector<std::string> Names();
+};
+
+}  // namespace engine

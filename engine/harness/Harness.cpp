@@ -1,0 +1,95 @@
+#include "engine/harness/Harness.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
+    Engine::Reset();
+    std::string pattern = (fs::temp_directory_path() / "arvelle-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("Harness: cannot create a temporary folder");
+    root_ = pattern;
+    dataDir_ = root_ + "/data";
+    cacheDir_ = root_ + "/cache";
+    resourcesDir_ = root_ + "/Resources";
+    capture_ = std::make_unique<LogCapture>();
+    if (options_.boot) Boot();
+}
+
+Harness::~Harness() {
+    Engine::Shutdown();
+    capture_.reset();
+    Engine::Reset();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+void Harness::Boot() {
+    EngineConfig config;
+    config.headless = true;
+    config.frameTime = options_.frameTime;
+    config.seed = options_.seed;
+    config.seeded = true;
+    config.dataDir = dataDir_;
+    config.cacheDir = cacheDir_;
+    config.firstScene = options_.firstScene;
+    config.consoleLog = options_.consoleLog;
+    Engine::Boot(config);
+}
+
+SceneObject& Harness::Instantiate(const std::string& json) {
+    return Instantiator::FromJson(Json::parse(json), "<test>");
+}
+
+void Harness::LoadScene(const std::string& json) { SceneManager::LoadSceneFromJson(json, "<test scene>"); }
+
+void Harness::WriteResource(const std::string& path, const std::string& contents) {
+    // Test resources live beside the real ones: copy-on-first-use would be
+    // slow, so the resource root moves to a folder with a link to the real
+    // assets' subfolders.
+    if (Resources::Root() != resourcesDir_) {
+        fs::create_directories(resourcesDir_);
+        for (auto& entry : fs::directory_iterator(std::string(ARVELLE_ASSETS_DIR) + "/Resources")) {
+            std::error_code ec;
+            fs::create_directory_symlink(entry.path(), fs::path(resourcesDir_) / entry.path().filename(), ec);
+        }
+        Resources::SetRoot(resourcesDir_);
+    }
+    fs::path file = fs::path(resourcesDir_) / path;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << contents;
+}
+
+void Harness::Step(int frames) {
+    for (int i = 0; i < frames; ++i) Engine::Frame();
+}
+
+void Harness::StepSeconds(double seconds) {
+    int frames = static_cast<int>(seconds / options_.frameTime + 0.5);
+    Step(frames < 1 ? 1 : frames);
+}
+
+void Harness::PointerDown(float x, float y) {
+    Input::SetPointer(true, {x * static_cast<float>(Screen::Width()), y * static_cast<float>(Screen::Height())});
+}
+
+void Harness::PointerMove(float x, float y) {
+    Input::SetPointerPosition({x * static_cast<float>(Screen::Width()), y * static_cast<float>(Screen::Height())});
+}
+
+void Harness::PointerUp() { Input::SetPointer(false, Input::PointerPosition()); }
+
+bool Harness::Click(const std::string& objectPath) { return Input::ClickObject(objectPath); }
+void Harness::Pause(bool paused) { Application::SetPaused(paused); }
+void Harness::Focus(bool focused) { Application::SetFocused(focused); }
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#include "engine/input/Input.h"
+
+namespace engine {
+
+namespace {
+
+struct State {
+    bool rawDown = false;
+    bool pressedSinceSample = false;  // a tap shorter than a frame still counts
+    bool releasedSinceSample = false;
+    Vector2 rawPosition{0, 0};
+    bool held = false, wentDown = false, wentUp = false;
+    Vector2 position{0, 0};
+    int width = 1080, height = 1920;
+};
+
+std::function<bool(const std::string&)>& clickHandler() {
+    static std::function<bool(const std::string&)> h;
+    return h;
+}
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+bool Input::PointerWentDown() { return state().wentDown; }
+bool Input::PointerWentUp() { return state().wentUp; }
+bool Input::PointerHeld() { return state().held; }
+Vector2 Input::PointerPosition() { return state().position; }
+
+void Input::SetPointer(bool down, Vector2 position) {
+    auto& s = state();
+    if (down && !s.rawDown) s.pressedSinceSample = true;
+    if (!down && s.rawDown) s.releasedSinceSample = true;
+    s.rawDown = down;
+    s.rawPosition = position;
+}
+
+bool Input::ClickObject(const std::string& path) { return clickHandler() && clickHandler()(path); }
+void Input::SetClickHandler(std::function<bool(const std::string&)> handler) { clickHandler() = std::move(handler); }
+
+void Input::SetPointerPosition(Vector2 position) { state().rawPosition = position; }
+
+void Input::Sample() {
+    auto& s = state();
+    bool wasHeld = s.held;
+    s.wentDown = s.pressedSinceSample || (s.rawDown && !wasHeld);
+    s.wentUp = s.releasedSinceSample && (wasHeld || s.pressedSinceSample);
+    s.held = s.rawDown;
+    s.position = s.rawPosition;
+    s.pressedSinceSample = s.releasedSinceSample = false;
+}
+
+void Input::Reset() {
+    int w = state().width, h = state().height;
+    state() = State{};
+    state().width = w;
+    state().height = h;
+}
+
+int Screen::Width() { return state().width; }
+int Screen::Height() { return state().height; }
+void Screen::SetSize(int width, int height) {
+    state().width = width;
+    state().height = height;
+}
+
+}  // namespace engine
