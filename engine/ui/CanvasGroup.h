@@ -1,0 +1,24 @@
+// Groups a UI subtree for fading and input: the effective alpha of every
+// graphic below is the product of the alphas of its enclosing groups, and a
+// group can make its subtree non-interactable or transparent to pointer hits.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+
+namespace engine {
+
+class CanvasGroup : public Component {
+    ARVELLE_TYPE(CanvasGroup)
+public:
+    float alpha = 1;
+    // Buttons below a non-interactable group do not fire.
+    bool interactable = true;
+    // When false the subtree is skipped by pointer hit tests.
+    bool blocksRaycasts = true;
+    // Stops the alpha/interactable/blocksRaycasts inheritance from groups
+    // further up the hierarchy.
+    bool ignoreParentGroups = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+// Base of drawn UI elements (images, text): a colour and whether the element
+// catches pointer hits.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Graphic : public Component {
+    ARVELLE_TYPE(Graphic)
+public:
+    Color color{1, 1, 1, 1};
+    // When false the element is transparent to pointer hits.
+    bool raycastTarget = true;
+};
+
+}  // namespace engine

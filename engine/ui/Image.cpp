@@ -1,0 +1,19 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+
+namespace engine {
+
+ARVELLE_REGISTER_TYPE(Image, Graphic);
+
+void Image::Describe(Fields<Image>& f) {
+    f("sprite", &Image::sprite)("type", &Image::type)("fillMethod", &Image::fillMethod)(
+        "fillAmount", &Image::fillAmount);
+}
+
+float Image::EffectiveFill() const {
+    if (type != Type::Filled) return 1;
+    return std::clamp(fillAmount, 0.0f, 1.0f);
+}
+
+}  // namespace engine
