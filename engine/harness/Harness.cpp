@@ -53,14 +53,14 @@ SceneObject& Harness::Instantiate(const std::string& json) {
 void Harness::LoadScene(const std::string& json) { SceneManager::LoadSceneFromJson(json, "<test scene>"); }
 
 void Harness::WriteResource(const std::string& path, const std::string& contents) {
-    // Test resources live beside the real ones: copy-on-first-use would be
-    // slow, so the resource root moves to a folder with a link to the real
-    // assets' subfolders.
+    // Test resources live in the test's own folder; the resource root moves
+    // there, with links to the real resources so both can be loaded.
     if (Resources::Root() != resourcesDir_) {
         fs::create_directories(resourcesDir_);
-        for (auto& entry : fs::directory_iterator(std::string(ARVELLE_ASSETS_DIR) + "/Resources")) {
+        const fs::path real = std::string(ARVELLE_ASSETS_DIR) + "/Resources";
+        for (auto& entry : fs::directory_iterator(fs::exists(real) ? real : fs::path(resourcesDir_))) {
             std::error_code ec;
-            fs::create_directory_symlink(entry.path(), fs::path(resourcesDir_) / entry.path().filename(), ec);
+            fs::create_symlink(entry.path(), fs::path(resourcesDir_) / entry.path().filename(), ec);
         }
         Resources::SetRoot(resourcesDir_);
     }
