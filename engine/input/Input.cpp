@@ -11,7 +11,6 @@ struct State {
     Vector2 rawPosition{0, 0};
     bool held = false, wentDown = false, wentUp = false;
     Vector2 position{0, 0};
-    int width = 1080, height = 1920;
 };
 
 std::function<bool(const std::string&)>& clickHandler() {
@@ -54,18 +53,6 @@ void Input::Sample() {
     s.pressedSinceSample = s.releasedSinceSample = false;
 }
 
-void Input::Reset() {
-    int w = state().width, h = state().height;
-    state() = State{};
-    state().width = w;
-    state().height = h;
-}
-
-int Screen::Width() { return state().width; }
-int Screen::Height() { return state().height; }
-void Screen::SetSize(int width, int height) {
-    state().width = width;
-    state().height = height;
-}
+void Input::Reset() { state() = State{}; }
 
 }  // namespace engine

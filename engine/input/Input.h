@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/platform/Screen.h"
 
 namespace engine {
 
@@ -27,13 +28,6 @@ public:
     static void SetPointerPosition(Vector2 position);
     static void Sample();
     static void Reset();
-};
-
-class Screen {
-public:
-    static int Width();
-    static int Height();
-    static void SetSize(int width, int height);
 };
 
 }  // namespace engine
