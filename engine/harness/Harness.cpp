@@ -18,7 +18,7 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
     std::string pattern = (fs::temp_directory_path() / "arvelle-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("Harness: cannot create a temporary folder");
     root_ = pattern;
-    dataDir_ = root_ + "/data";
+    dataDir_ = options_.dataDir.empty() ? root_ + "/data" : options_.dataDir;
     cacheDir_ = root_ + "/cache";
     resourcesDir_ = root_ + "/Resources";
     capture_ = std::make_unique<LogCapture>();

@@ -21,6 +21,7 @@ struct HarnessOptions {
     std::string firstScene;  // empty: start with an empty scene
     bool boot = true;        // false: call Boot() yourself after adding hooks
     bool consoleLog = false;
+    std::string dataDir;  // empty: a fresh folder, removed with the harness
 };
 
 class Harness {
