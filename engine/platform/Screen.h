@@ -5,7 +5,7 @@
 // coordinates have their origin at the bottom left, as pointer positions do.
 #pragma once
 
-#include "engine/platform/Rect.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 
