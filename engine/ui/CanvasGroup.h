@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 
@@ -19,6 +20,14 @@ public:
     // Stops the alpha/interactable/blocksRaycasts inheritance from groups
     // further up the hierarchy.
     bool ignoreParentGroups = false;
+
+    // The product of the alphas of the enabled groups on the object and its
+    // ancestors, up to and including the first that ignores parent groups.
+    static float EffectiveAlpha(const SceneObject& object);
+    // False when one of those groups is not interactable.
+    static bool AllowsInteraction(const SceneObject& object);
+    // False when one of those groups does not block raycasts.
+    static bool BlocksRaycasts(const SceneObject& object);
 };
 
 }  // namespace engine

@@ -1,0 +1,48 @@
+// A clickable UI control. Code adds listeners (AddListener returns an id for
+// RemoveListener); screen templates list calls in `onClick`. A click, by tap
+// or by Click(), runs the authored calls first and then the listeners in the
+// order they were added, only while the button is interactable: its own flag
+// and every enclosing CanvasGroup's.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/IPointerClickHandler.h"
+#include "engine/ui/UiCall.h"
+
+namespace engine {
+
+class Button : public Component, public IPointerClickHandler {
+    ARVELLE_TYPE(Button)
+public:
+    using Listener = std::function<void()>;
+
+    int AddListener(Listener listener);
+    // False when no listener has that id.
+    bool RemoveListener(int id);
+    void RemoveAllListeners();
+    size_t ListenerCount() const { return listeners_.size(); }
+
+    // Own flag, enabled, active, and no enclosing group that forbids it.
+    bool IsInteractable() const;
+    // Runs the click when interactable; returns whether it ran.
+    bool Click();
+
+    void OnPointerClick(const PointerEvent& event) override;
+
+    bool interactable = true;
+    std::vector<UiCall> onClick;
+
+private:
+    struct Entry {
+        int id;
+        Listener fn;
+    };
+    std::vector<Entry> listeners_;
+    int nextId_ = 1;
+};
+
+}  // namespace engine

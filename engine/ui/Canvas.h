@@ -1,0 +1,59 @@
+// The root of a UI tree. A screen-overlay canvas covers the whole screen: its
+// rectangle is the screen (divided by the scale factor of a CanvasScaler on
+// the same object) and world positions below it are screen pixels. A
+// world-space canvas keeps its own transform and size and is placed in the
+// scene like any object (health bars, labels above characters).
+//
+// Canvases draw and receive pointer hits in order of sortingOrder, higher on
+// top; a canvas nested in another belongs to its parent's layer unless it
+// overrides the sorting.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+class Canvas : public Component {
+    ARVELLE_TYPE(Canvas)
+public:
+    enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    // Nested canvases only: use this canvas's sortingOrder instead of the
+    // enclosing canvas's.
+    bool overrideSorting = false;
+
+    // The outermost enabled canvas above (or at) this one.
+    Canvas& RootCanvas();
+    bool IsRootCanvas() const;
+    // Overlay for canvases whose root renders as a screen overlay.
+    bool IsScreenOverlay();
+    // Sorting order of the layer this canvas draws in.
+    int EffectiveSortingOrder();
+    // The CanvasScaler factor of the root canvas, 1 without a scaler.
+    float ScaleFactor();
+    // The canvas rectangle in screen pixels (overlay canvases), or in the
+    // canvas's own local units (world-space canvases).
+    Rect PixelRect();
+
+    // Lays out every UI tree of the loaded scenes now: rectangles and the
+    // positions they drive.
+    static void ForceUpdateCanvases();
+
+    // How world-space UI is projected onto the screen, installed by whatever
+    // owns the camera; without one, world-space UI has no screen rectangle and
+    // takes no pointer hits.
+    using WorldToScreen = std::function<std::optional<Vector2>(const Vector3& world)>;
+    static void SetWorldToScreenProjector(WorldToScreen projector);
+    static std::optional<Vector2> ProjectToScreen(const Vector3& world);
+};
+
+}  // namespace engine
+
+ARVELLE_ENUM(engine::Canvas::RenderMode, "ScreenSpaceOverlay", "WorldSpace");
