@@ -2,5 +2,7 @@
 # system includes and stay quiet.
 function(arvelle_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-missing-field-initializers)
+    -Wno-missing-field-initializers
+    # GCC 12 reports false -Wrestrict hits inside std::string at -O2 (GCC bug 105329).
+    -Wno-restrict)
 endfunction()

@@ -19,14 +19,19 @@ std::thread::id& mainThread() {
 }
 }  // namespace
 
-void MainThreadQueue::Post(Action action) { queue().enqueue(std::move(action)); }
+void MainThreadQueue::Post(Action action) {
+    // One producer token per thread keeps producers on their own sub-queues.
+    thread_local moodycamel::ProducerToken token(queue());
+    queue().enqueue(token, std::move(action));
+}
 
 size_t MainThreadQueue::Drain() {
     constexpr size_t kBatch = 256;
     std::array<Action, kBatch> batch;
     size_t total = 0;
+    static moodycamel::ConsumerToken consumer(queue());
     for (;;) {
-        size_t n = queue().try_dequeue_bulk(batch.begin(), kBatch);
+        size_t n = queue().try_dequeue_bulk(consumer, batch.begin(), kBatch);
         if (n == 0) break;
         for (size_t i = 0; i < n; ++i) {
             try {

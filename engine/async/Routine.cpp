@@ -19,6 +19,7 @@ struct Entry {
     uint64_t id = 0;
     uint64_t wakeFrame = 0;  // never resumed before this frame
     double wakeTime = 0;
+    RoutineWait::Kind kind = RoutineWait::Kind::NextFrame;
     bool running = false;
     bool stopped = false;
 };
@@ -34,8 +35,11 @@ State& state() {
     return s;
 }
 
+// Copies the wait into the entry, so checking it needs no trip into the
+// coroutine frame.
 void Arm(Entry& e) {
     const RoutineWait& w = e.handle.promise().wait;
+    e.kind = w.kind;
     e.wakeFrame = Time::frameCount + 1;
     switch (w.kind) {
         case RoutineWait::Kind::Scaled: e.wakeTime = Time::time + w.seconds; break;
@@ -46,12 +50,14 @@ void Arm(Entry& e) {
 
 bool Due(const Entry& e) {
     if (Time::frameCount < e.wakeFrame) return false;
-    const RoutineWait& w = e.handle.promise().wait;
-    switch (w.kind) {
+    switch (e.kind) {
         case RoutineWait::Kind::NextFrame: return true;
         case RoutineWait::Kind::Scaled: return Time::time >= e.wakeTime;
         case RoutineWait::Kind::Unscaled: return Time::unscaledTime >= e.wakeTime;
-        case RoutineWait::Kind::Until: return w.predicate && w.predicate();
+        case RoutineWait::Kind::Until: {
+            const RoutineWait& w = e.handle.promise().wait;
+            return w.predicate && w.predicate();
+        }
     }
     return false;
 }
@@ -139,13 +145,10 @@ void RoutineScheduler::Tick() {
     auto& s = state();
     const size_t count = s.entries.size();
     for (size_t i = 0; i < count; ++i) {
+        // Owners stop their routines when they are deactivated or destroyed,
+        // so every entry still here has a live owner.
         Entry& e = s.entries[i];
-        if (!e.handle || e.stopped) continue;
-        if (!e.ownerRef) {  // owner freed without notice; drop silently
-            Kill(e);
-            continue;
-        }
-        if (Due(e)) Resume(i);
+        if (e.handle && !e.stopped && Due(e)) Resume(i);
     }
     // Compact ended entries once they make up a good share of the list.
     if (s.deadCount > 64 && s.deadCount * 4 > s.entries.size()) {

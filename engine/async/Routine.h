@@ -63,7 +63,8 @@ struct WaitForSeconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        h.promise().wait = {seconds > 0 ? RoutineWait::Kind::Scaled : RoutineWait::Kind::NextFrame, seconds, {}};
+        h.promise().wait.kind = seconds > 0 ? RoutineWait::Kind::Scaled : RoutineWait::Kind::NextFrame;
+        h.promise().wait.seconds = seconds;
     }
     void await_resume() const noexcept {}
 };
@@ -74,14 +75,15 @@ struct WaitForSecondsRealtime {
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        h.promise().wait = {seconds > 0 ? RoutineWait::Kind::Unscaled : RoutineWait::Kind::NextFrame, seconds, {}};
+        h.promise().wait.kind = seconds > 0 ? RoutineWait::Kind::Unscaled : RoutineWait::Kind::NextFrame;
+        h.promise().wait.seconds = seconds;
     }
     void await_resume() const noexcept {}
 };
 
 struct WaitForNextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { h.promise().wait = {RoutineWait::Kind::NextFrame, 0, {}}; }
+    void await_suspend(Routine::Handle h) const { h.promise().wait.kind = RoutineWait::Kind::NextFrame; }
     void await_resume() const noexcept {}
 };
 
@@ -90,7 +92,10 @@ struct WaitUntil {
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { h.promise().wait = {RoutineWait::Kind::Until, 0, std::move(predicate)}; }
+    void await_suspend(Routine::Handle h) {
+        h.promise().wait.kind = RoutineWait::Kind::Until;
+        h.promise().wait.predicate = std::move(predicate);
+    }
     void await_resume() const noexcept {}
 };
 

@@ -8,7 +8,9 @@
 //     }
 #pragma once
 
+#include <initializer_list>
 #include <map>
+#include <string_view>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -304,7 +306,7 @@ private:
 namespace detail {
 // Reads every key of `j` into `target` through `type`; unknown keys fail.
 void ReadFields(const TypeInfo& type, void* target, const Json& j, LoadContext& ctx,
-                const std::vector<std::string>& ignoredKeys = {});
+                std::initializer_list<std::string_view> ignoredKeys = {});
 void CopyFields(const TypeInfo& type, void* target, const void* source, CloneContext& ctx);
 Json WriteFields(const TypeInfo& type, const void* source, uint32_t requiredFlags);
 template <class S>

@@ -145,7 +145,8 @@ private:
         const TypeInfo* type = TypeRegistry::Find(typeName);
         if (!type || type->kind != TypeInfo::Kind::Component)
             throw DataError(file, where + "/type", "unknown component type \"" + typeName + "\"");
-        if (type->IsA(*Transform().GetTypeInfo()))
+        static const TypeInfo* transformType = Transform().GetTypeInfo();
+        if (type->IsA(*transformType))
             throw DataError(file, where + "/type", "the transform is set with the \"transform\" key");
         if (!type->createComponent) throw DataError(file, where + "/type", "component type \"" + typeName + "\" cannot be created");
         auto c = type->createComponent();

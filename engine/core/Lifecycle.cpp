@@ -157,21 +157,31 @@ void Lifecycle::StartPass() {
     }
 }
 
-void Lifecycle::RunHook(Hook hook) {
+template <Lifecycle::Hook H>
+void Lifecycle::RunHookOf() {
     auto& s = state();
     const size_t count = s.live.size();
+    Behaviour* const* live = s.live.data();
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = s.live[i];
-        if (!b || (static_cast<Component*>(b)->skipHooks_ & hook)) continue;
+        Behaviour* b = live[i];
+        if (!b || (static_cast<Component*>(b)->skipHooks_ & H)) continue;
         try {
-            switch (hook) {
-                case kFixedUpdate: b->FixedUpdate(); break;
-                case kUpdate: b->Update(); break;
-                case kLateUpdate: b->LateUpdate(); break;
-            }
+            if constexpr (H == kFixedUpdate) b->FixedUpdate();
+            if constexpr (H == kUpdate) b->Update();
+            if constexpr (H == kLateUpdate) b->LateUpdate();
         } catch (...) {
             Log::Exception(std::current_exception());
         }
+        // A hook may enable components and so grow the list.
+        live = s.live.data();
+    }
+}
+
+void Lifecycle::RunHook(Hook hook) {
+    switch (hook) {
+        case kFixedUpdate: RunHookOf<kFixedUpdate>(); break;
+        case kUpdate: RunHookOf<kUpdate>(); break;
+        case kLateUpdate: RunHookOf<kLateUpdate>(); break;
     }
 }
 

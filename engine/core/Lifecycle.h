@@ -47,6 +47,8 @@ public:
     static void Reset();
 
 private:
+    template <Hook H>
+    static void RunHookOf();
     static void AddLive(Component& c);
     static void Compact();
     static void Remove(Behaviour& b);

@@ -96,7 +96,13 @@ Asset& Resources::Add(const std::string& path, std::unique_ptr<Asset> asset) {
     ref.path_ = path;
     ref.name_ = fs::path(path).filename().string();
     state().cache[path] = std::move(asset);
-    ref.OnLoaded();
+    try {
+        ref.OnLoaded();
+    } catch (...) {
+        // An asset that rejects its own data must not stay cached as loaded.
+        state().cache.erase(path);
+        throw;
+    }
     return ref;
 }
 
@@ -177,7 +183,7 @@ Asset* LoadAssetForField(const std::string& path, LoadContext& ctx) {
 }
 
 void ReadFields(const TypeInfo& type, void* target, const Json& j, LoadContext& ctx,
-                const std::vector<std::string>& ignoredKeys) {
+                std::initializer_list<std::string_view> ignoredKeys) {
     for (auto& [key, value] : j.items()) {
         if (std::find(ignoredKeys.begin(), ignoredKeys.end(), key) != ignoredKeys.end()) continue;
         const FieldInfo* f = type.FindField(key);

@@ -77,10 +77,11 @@ struct LoadContext {
     // Reads `value` at `where/key` with this context, restoring it afterwards.
     template <class F>
     void At(const std::string& key, F&& read) {
-        std::string saved = where;
-        where += "/" + key;
+        const size_t length = where.size();
+        where += '/';
+        where += key;
         read();
-        where = std::move(saved);
+        where.resize(length);
     }
 };
 
