@@ -35,9 +35,18 @@ struct PlainBase {
 struct PlainDerived : PlainBase {
     void Update() override { benchmark::ClobberMemory(); }
 };
-// Built out of the compiler's sight, so the loop makes real virtual calls.
-[[gnu::noinline]] std::unique_ptr<PlainBase> MakePlain() {
-    std::unique_ptr<PlainBase> p = std::make_unique<PlainDerived>();
+struct PlainOther : PlainBase {
+    int calls = 0;
+    void Update() override { ++calls; }
+};
+// Two kinds built out of the compiler's sight, so the loop makes real virtual
+// calls instead of a guessed direct one.
+[[gnu::noinline]] std::unique_ptr<PlainBase> MakePlain(int i) {
+    std::unique_ptr<PlainBase> p;
+    if (i % 2)
+        p = std::make_unique<PlainDerived>();
+    else
+        p = std::make_unique<PlainOther>();
     benchmark::DoNotOptimize(p.get());
     return p;
 }
@@ -57,7 +66,7 @@ BENCHMARK(BM_UpdateDispatch)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
     std::vector<std::unique_ptr<PlainBase>> objects;
-    for (int i = 0; i < kBehaviours; ++i) objects.push_back(MakePlain());
+    for (int i = 0; i < kBehaviours; ++i) objects.push_back(MakePlain(i));
     for (auto _ : state)
         for (auto& o : objects) o->Update();
     state.counters["ns_per_call"] =

@@ -48,8 +48,8 @@ void Arm(Entry& e) {
     }
 }
 
-bool Due(const Entry& e) {
-    if (Time::frameCount < e.wakeFrame) return false;
+bool Due(const Entry& e, uint64_t frame) {
+    if (frame < e.wakeFrame) return false;
     switch (e.kind) {
         case RoutineWait::Kind::NextFrame: return true;
         case RoutineWait::Kind::Scaled: return Time::time >= e.wakeTime;
@@ -76,8 +76,7 @@ void Kill(Entry& e) {
 }
 
 // Resumes entry `index` and settles it; returns false if it ended.
-void Resume(size_t index) {
-    auto& s = state();
+void Resume(State& s, size_t index) {
     Routine::Handle h = s.entries[index].handle;
     s.entries[index].running = true;
     h.resume();
@@ -117,7 +116,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour& owner) {
     uint64_t id = s.nextId++;
     s.entries.push_back(Entry{h, &owner, Ref<Behaviour>(owner), id});
     owner.routineCount_++;
-    Resume(s.entries.size() - 1);
+    Resume(s, s.entries.size() - 1);
     return RoutineHandle{id};
 }
 
@@ -144,11 +143,12 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) {
 void RoutineScheduler::Tick() {
     auto& s = state();
     const size_t count = s.entries.size();
+    const uint64_t frame = Time::frameCount;
     for (size_t i = 0; i < count; ++i) {
         // Owners stop their routines when they are deactivated or destroyed,
         // so every entry still here has a live owner.
         Entry& e = s.entries[i];
-        if (e.handle && !e.stopped && Due(e)) Resume(i);
+        if (e.handle && !e.stopped && Due(e, frame)) Resume(s, i);
     }
     // Compact ended entries once they make up a good share of the list.
     if (s.deadCount > 64 && s.deadCount * 4 > s.entries.size()) {

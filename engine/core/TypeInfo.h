@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -67,7 +68,7 @@ struct PendingRef {
 };
 
 struct LoadContext {
-    std::string file;
+    std::string_view file;  // the caller keeps the name alive while loading
     std::string where;  // JSON pointer of the value being read
     SceneObject* holder = nullptr;
     SceneObject* root = nullptr;
