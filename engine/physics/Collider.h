@@ -1,0 +1,75 @@
+// Base of the collision shapes. An enabled collider on an active object is in
+// the physics world: it follows its object's world pose and lossy scale, is
+// found by ray casts, and takes part in trigger contact. A trigger collider
+// reports overlaps instead of blocking; a solid one blocks simulated bodies.
+// Colliders on an object with a Rigidbody become that body's shape. Fields are
+// plain members, so game code writes them directly; the world picks changes up
+// before the next step.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+
+class btCollisionObject;
+class btCollisionShape;
+
+namespace engine {
+
+class Rigidbody;
+class PhysicsWorld;
+
+class Collider : public Component {
+    ARVELLE_TYPE(Collider)
+public:
+    ~Collider() override;
+
+    // The body whose shape this collider is part of, or null for a collider
+    // that simply follows its transform.
+    Rigidbody* AttachedRigidbody() const;
+
+    // Centre of the shape in the object's local space.
+    Vector3 center{0, 0, 0};
+    bool isTrigger = false;
+
+protected:
+    Collider();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The shape's dimensions in world units for the given absolute lossy
+    // scale; a change of these rebuilds the shape.
+    struct ShapeKey {
+        int kind = 0;
+        Vector3 dims{0, 0, 0};
+        bool operator==(const ShapeKey&) const = default;
+    };
+    virtual ShapeKey MakeShapeKey(const Vector3& scale) const = 0;
+    virtual std::unique_ptr<btCollisionShape> CreateShape(const ShapeKey& key) const = 0;
+
+private:
+    friend class PhysicsWorld;
+
+    // Creation order; trigger events of one step are delivered in the order
+    // of their pair's serials.
+    uint64_t serial_;
+
+    // World bookkeeping (see PhysicsWorld).
+    std::unique_ptr<btCollisionObject> object_;
+    std::unique_ptr<btCollisionShape> shape_;
+    ShapeKey shapeKey_;
+    int index_ = -1;  // position in the world's collider list, -1 when absent
+    bool appliedTrigger_ = false;
+    Rigidbody* body_ = nullptr;
+    // Pose last copied into the world; compared bitwise to skip still objects.
+    Vector3 posePosition_{0, 0, 0};
+    Quaternion poseRotation_{1, 0, 0, 0};
+    Vector3 poseScale_{1, 1, 1};
+    Vector3 poseCenter_{0, 0, 0};
+};
+
+}  // namespace engine

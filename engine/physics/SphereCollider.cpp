@@ -1,0 +1,22 @@
+#include "engine/physics/SphereCollider.h"
+
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+
+#include <algorithm>
+
+namespace engine {
+
+ARVELLE_REGISTER_TYPE(SphereCollider, Collider);
+
+void SphereCollider::Describe(Fields<SphereCollider>& f) { f("radius", &SphereCollider::radius); }
+
+Collider::ShapeKey SphereCollider::MakeShapeKey(const Vector3& scale) const {
+    const Vector3 s = glm::abs(scale);
+    return {2, Vector3(std::abs(radius) * std::max({s.x, s.y, s.z}), 0, 0)};
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const ShapeKey& key) const {
+    return std::make_unique<btSphereShape>(std::max(key.dims.x, 1e-4f));
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+// A sphere collider. Under a non-uniform scale the sphere stays round and
+// takes the largest scale component.
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class SphereCollider : public Collider {
+    ARVELLE_TYPE(SphereCollider)
+public:
+    SphereCollider() = default;
+
+    float radius = 0.5f;
+
+protected:
+    ShapeKey MakeShapeKey(const Vector3& scale) const override;
+    std::unique_ptr<btCollisionShape> CreateShape(const ShapeKey& key) const override;
+};
+
+}  // namespace engine
