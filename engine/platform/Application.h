@@ -1,16 +1,65 @@
-// The running application: quitting, pause and focus. Pause and focus changes
+// The running application: who it is (identifier, version, product name,
+// platform), how it runs (batch mode, target frame rate), quitting, pause and
+// focus, and opening addresses in the system's browser. Pause and focus changes
 // come from the window, the input script or the harness and are delivered to
 // every enabled component on an active object; listeners (the preference
-// store, the framework hub) hear them too.
+// store, the framework hub) hear them too. Main thread only.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
+// Platform codes as the engine reports them; the values are part of the
+// format of analytics records and must not change.
+enum class RuntimePlatform {
+    IPhonePlayer = 8,
+    Android = 11,
+    LinuxPlayer = 13,
+    LinuxEditor = 16,
+};
+
 class Application {
 public:
+    // Package identifier ("com.arvelle.game"), version text ("1.0.0") and the
+    // product name ("Arvelle"); the command line may replace them.
+    static const std::string& Identifier();
+    static const std::string& Version();
+    static const std::string& ProductName();
+    static void SetIdentifier(std::string identifier);
+    static void SetVersion(std::string version);
+    static void SetProductName(std::string name);
+
+    // The platform the player runs on: LinuxPlayer on the desktop; the command
+    // line may report Android to exercise the mobile paths.
+    static RuntimePlatform Platform();
+    static void SetPlatform(RuntimePlatform platform);
+    // Running inside the content editor; never true for the player.
+    static bool IsEditor();
+    static void SetEditor(bool editor);
+
+    // True when there is no graphics and no user: the headless backend. Tests
+    // may force either value; ClearBatchMode returns to the backend's answer.
+    static bool IsBatchMode();
+    static void SetBatchMode(bool batchMode);
+    static void ClearBatchMode();
+
+    // Frames per second the frame limiter of the window backend aims for;
+    // -1 (the default) or 0 means as fast as the display allows.
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int framesPerSecond);
+
+    // Opens an http, https, mailto or store ("market:") address with the
+    // system's opener. The address goes to the opener as one argument, never
+    // through a shell; any other scheme, or an address with spaces or control
+    // characters, is refused with a logged error and false. Headless runs open
+    // nothing; every accepted address is recorded either way.
+    static bool OpenURL(const std::string& url);
+    static const std::vector<std::string>& OpenedURLs();
+
     static void Quit();
     static bool IsQuitRequested();
     static bool IsPaused();

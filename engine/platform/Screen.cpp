@@ -33,8 +33,12 @@ const bool registered = (RegisterSubsystem(resetter), true);
 
 }  // namespace
 
-int Screen::Width() { return state().width; }
-int Screen::Height() { return state().height; }
+int Screen::Width() {
+    return state().width;
+}
+int Screen::Height() {
+    return state().height;
+}
 
 void Screen::SetSize(int width, int height) {
     if (width <= 0 || height <= 0)
@@ -56,9 +60,13 @@ void Screen::SetSafeArea(const Rect& area) {
     state().safeArea = area;
 }
 
-void Screen::ClearSafeArea() { state().safeArea.reset(); }
+void Screen::ClearSafeArea() {
+    state().safeArea.reset();
+}
 
-int Screen::RefreshRate() { return state().refreshRate; }
+int Screen::RefreshRate() {
+    return state().refreshRate;
+}
 
 void Screen::SetRefreshRate(int hertz) {
     if (hertz < 0)
@@ -67,13 +75,18 @@ void Screen::SetRefreshRate(int hertz) {
     state().refreshRate = hertz;
 }
 
-float Screen::Dpi() { return state().dpi; }
+float Screen::Dpi() {
+    return state().dpi;
+}
 
 void Screen::SetDpi(float dpi) {
-    if (!(dpi >= 0)) throw std::invalid_argument("Screen::SetDpi: the density must not be negative");
+    if (!(dpi >= 0))
+        throw std::invalid_argument("Screen::SetDpi: the density must not be negative");
     state().dpi = dpi;
 }
 
-void Screen::Reset() { state() = State{}; }
+void Screen::Reset() {
+    state() = State{};
+}
 
 }  // namespace engine
