@@ -1,0 +1,32 @@
+// The demo scene's only behaviour: slides its object back and forth between
+// two local positions and spins it, logging a line at each end of the track,
+// so a headless run shows the frame loop, routines and the log at work.
+// Linked into the player only.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+
+namespace app {
+
+class DemoMover : public engine::Behaviour {
+    ARVELLE_TYPE(DemoMover)
+public:
+    engine::Vector3 from{0, 0, 0};
+    engine::Vector3 to{0, 0, 0};
+    float legSeconds = 1;           // time from one end to the other
+    engine::Vector3 spin{0, 0, 0};  // degrees per second around x, y, z
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    engine::Routine Patrol();
+
+    float progress_ = 0;  // 0 at `from`, 1 at `to`
+    bool forward_ = true;
+};
+
+}  // namespace app

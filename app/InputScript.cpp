@@ -1,0 +1,193 @@
+#include "app/InputScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/core/DataError.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Screen.h"
+
+namespace app {
+
+namespace {
+
+using engine::DataError;
+using engine::Json;
+using Kind = InputScript::Kind;
+
+struct ActionSpec {
+    Kind kind;
+    std::set<std::string> required;  // besides "at" and "action"
+    std::set<std::string> optional;
+};
+
+const std::map<std::string, ActionSpec>& Specs() {
+    static const std::map<std::string, ActionSpec> specs = {
+        {"pointerDown", {Kind::PointerDown, {"x", "y"}, {}}},
+        {"pointerMove", {Kind::PointerMove, {"x", "y"}, {}}},
+        {"pointerUp", {Kind::PointerUp, {}, {"x", "y"}}},
+        {"click", {Kind::Click, {"path"}, {}}},
+        {"pause", {Kind::Pause, {}, {}}},
+        {"resume", {Kind::Resume, {}, {}}},
+        {"focusLost", {Kind::FocusLost, {}, {}}},
+        {"focusGained", {Kind::FocusGained, {}, {}}},
+        {"quit", {Kind::Quit, {}, {}}},
+    };
+    return specs;
+}
+
+std::string Join(const std::set<std::string>& names) {
+    std::string out;
+    for (auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+std::string ActionNames() {
+    std::set<std::string> names;
+    for (auto& [name, _] : Specs()) names.insert(name);
+    return Join(names);
+}
+
+std::string Seconds(double s) {
+    std::ostringstream out;
+    out << s;
+    return out.str();
+}
+
+float Fraction(const Json& value, const std::string& file, const std::string& where) {
+    if (!value.is_number() || !(value.get<double>() >= 0 && value.get<double>() <= 1))
+        throw DataError(file, where, "expected a screen fraction from 0 to 1");
+    return value.get<float>();
+}
+
+InputScript::Action ParseAction(const Json& node, const std::string& file, const std::string& where,
+                                const InputScript::Action* previous) {
+    if (!node.is_object()) throw DataError(file, where, "expected an action object");
+    if (!node.contains("action")) throw DataError(file, where, "missing field \"action\"");
+    if (!node["action"].is_string())
+        throw DataError(file, where + "/action", "expected an action name");
+    const std::string name = node["action"].get<std::string>();
+    auto spec = Specs().find(name);
+    if (spec == Specs().end())
+        throw DataError(file, where + "/action",
+                        "unknown action \"" + name + "\"; expected one of " + ActionNames());
+
+    std::set<std::string> allowed = {"at", "action"};
+    allowed.insert(spec->second.required.begin(), spec->second.required.end());
+    allowed.insert(spec->second.optional.begin(), spec->second.optional.end());
+    for (auto& [key, _] : node.items())
+        if (!allowed.count(key))
+            throw DataError(file, where + "/" + key,
+                            "unknown field \"" + key + "\" for action \"" + name + "\"; expected " +
+                                Join(allowed));
+    std::set<std::string> required = spec->second.required;
+    required.insert("at");
+    for (auto& key : required)
+        if (!node.contains(key))
+            throw DataError(file, where,
+                            "missing field \"" + key + "\" for action \"" + name + "\"");
+
+    InputScript::Action action;
+    action.kind = spec->second.kind;
+    const Json& at = node["at"];
+    if (!at.is_number() || !std::isfinite(at.get<double>()) || at.get<double>() < 0)
+        throw DataError(file, where + "/at", "expected unscaled seconds of 0 or more");
+    action.at = at.get<double>();
+    if (previous && action.at <= previous->at)
+        throw DataError(file, where + "/at",
+                        "time " + Seconds(action.at) +
+                            " does not come after the previous action's " + Seconds(previous->at));
+    if (node.contains("x") != node.contains("y"))
+        throw DataError(file, where, "x and y go together");
+    if (node.contains("x")) {
+        action.hasPosition = true;
+        action.position = {Fraction(node["x"], file, where + "/x"),
+                           Fraction(node["y"], file, where + "/y")};
+    }
+    if (node.contains("path")) {
+        if (!node["path"].is_string() || node["path"].get<std::string>().empty())
+            throw DataError(file, where + "/path", "expected the path of a UI object");
+        action.path = node["path"].get<std::string>();
+    }
+    return action;
+}
+
+}  // namespace
+
+InputScript InputScript::FromFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw DataError(file, "", "cannot read the input script");
+    std::stringstream text;
+    text << in.rdbuf();
+    return FromText(text.str(), file);
+}
+
+InputScript InputScript::FromText(const std::string& text, const std::string& file) {
+    Json tree;
+    try {
+        tree = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw DataError(file, "", std::string("malformed JSON: ") + e.what());
+    }
+    if (!tree.is_array()) throw DataError(file, "", "expected an array of timed actions");
+    InputScript script;
+    for (size_t i = 0; i < tree.size(); ++i) {
+        const Action* previous = script.actions_.empty() ? nullptr : &script.actions_.back();
+        script.actions_.push_back(ParseAction(tree[i], file, "/" + std::to_string(i), previous));
+    }
+    return script;
+}
+
+void InputScript::PlayUntil(double unscaledTime) {
+    while (next_ < actions_.size() && actions_[next_].at <= unscaledTime)
+        Perform(actions_[next_++]);
+}
+
+void InputScript::Perform(const Action& action) {
+    auto pixels = [](engine::Vector2 fraction) {
+        return engine::Vector2(fraction.x * static_cast<float>(engine::Screen::Width()),
+                               fraction.y * static_cast<float>(engine::Screen::Height()));
+    };
+    switch (action.kind) {
+        case Kind::PointerDown:
+            pointer_ = pixels(action.position);
+            engine::Input::SetPointer(true, pointer_);
+            break;
+        case Kind::PointerMove:
+            pointer_ = pixels(action.position);
+            engine::Input::SetPointerPosition(pointer_);
+            break;
+        case Kind::PointerUp:
+            if (action.hasPosition) pointer_ = pixels(action.position);
+            engine::Input::SetPointer(false, pointer_);
+            break;
+        case Kind::Click:
+            if (!engine::Input::ClickObject(action.path))
+                engine::Log::Warning("InputScript: click at " + Seconds(action.at) + " s on \"" +
+                                     action.path + "\" hit nothing");
+            break;
+        case Kind::Pause:
+            engine::Application::SetPaused(true);
+            break;
+        case Kind::Resume:
+            engine::Application::SetPaused(false);
+            break;
+        case Kind::FocusLost:
+            engine::Application::SetFocused(false);
+            break;
+        case Kind::FocusGained:
+            engine::Application::SetFocused(true);
+            break;
+        case Kind::Quit:
+            engine::Application::Quit();
+            break;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,61 @@
+// A player's input written down: a JSON list of timed actions that the
+// program replays against the running engine, e.g.
+//   [ {"at": 0.5, "action": "pointerDown", "x": 0.5, "y": 0.2},
+//     {"at": 0.6, "action": "pointerMove", "x": 0.7, "y": 0.2},
+//     {"at": 0.8, "action": "pointerUp"},
+//     {"at": 1.0, "action": "click", "path": "Canvas/Start"},
+//     {"at": 1.2, "action": "pause"}, {"at": 1.4, "action": "resume"},
+//     {"at": 1.5, "action": "focusLost"}, {"at": 1.6, "action": "focusGained"},
+//     {"at": 2.0, "action": "quit"} ]
+// `at` is unscaled seconds since start and must increase strictly; x and y
+// are screen fractions with (0, 0) at the bottom left. Loading validates the
+// whole file first: an unknown action or field, a missing field or a time out
+// of order is a DataError naming the file and the action's index.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace app {
+
+class InputScript {
+public:
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Click,
+        Pause,
+        Resume,
+        FocusLost,
+        FocusGained,
+        Quit
+    };
+
+    struct Action {
+        double at = 0;
+        Kind kind = Kind::Quit;
+        bool hasPosition = false;
+        engine::Vector2 position{0, 0};  // screen fractions
+        std::string path;                // click target
+    };
+
+    static InputScript FromFile(const std::string& file);
+    static InputScript FromText(const std::string& text, const std::string& file);
+
+    // Performs, in order, every action due at or before `unscaledTime`.
+    void PlayUntil(double unscaledTime);
+    bool Finished() const { return next_ >= actions_.size(); }
+    const std::vector<Action>& Actions() const { return actions_; }
+
+private:
+    void Perform(const Action& action);
+
+    std::vector<Action> actions_;
+    size_t next_ = 0;
+    engine::Vector2 pointer_{0, 0};  // last raw pointer position, in pixels
+};
+
+}  // namespace app

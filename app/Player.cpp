@@ -1,0 +1,138 @@
+#include "app/Player.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+
+#include "engine/core/DataError.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Log.h"
+#include "engine/time/Time.h"
+
+namespace fs = std::filesystem;
+
+namespace app {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnSignal(int) {
+    interrupted = 1;
+}
+
+// The first Ctrl-C ends the run cleanly (preferences and logs are saved);
+// the handler resets itself, so a second one stops a stuck run at once.
+void CatchInterrupts() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+std::atomic<int> errors{0};
+std::atomic<int> warnings{0};
+
+size_t CountObjects() {
+    size_t count = 0;
+    std::function<void(const engine::SceneObject&)> walk = [&](const engine::SceneObject& o) {
+        ++count;
+        for (auto& child : o.Children()) walk(*child);
+    };
+    engine::SceneManager::ForEachScene([&](engine::Scene& scene) {
+        for (auto& root : scene.Roots()) walk(*root);
+    });
+    return count;
+}
+
+std::string Plural(size_t n, const char* word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+std::string Absolute(const std::string& path) {
+    return path.empty() ? path : fs::absolute(path).lexically_normal().string();
+}
+
+}  // namespace
+
+Player::Player(CommandLine options, std::optional<InputScript> script)
+    : options_(std::move(options)), script_(std::move(script)) {}
+
+int Player::Run() {
+    engine::EngineConfig config;
+    config.headless = options_.headless;
+    config.frameTime = options_.frameTime;
+    config.seeded = options_.seed.has_value();
+    config.seed = options_.seed.value_or(0);
+    config.dataDir = Absolute(options_.dataDir);
+    config.cacheDir = Absolute(options_.cacheDir);
+    config.firstScene = options_.scene;
+    config.logFile = options_.logFile;
+    config.consoleLog = true;
+
+    engine::Log::AddListener([](const engine::LogEntry& e) {
+        if (e.type == engine::LogType::Error || e.type == engine::LogType::Exception) ++errors;
+        if (e.type == engine::LogType::Warning) ++warnings;
+    });
+    CatchInterrupts();
+
+    try {
+        engine::Engine::Boot(config);
+    } catch (const engine::DataError& e) {
+        engine::Engine::Shutdown();
+        std::cerr << "arvelle: cannot load the scene: " << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        engine::Engine::Shutdown();
+        std::cerr << "arvelle: cannot start: " << e.what() << "\n";
+        return 1;
+    }
+
+    try {
+        for (;;) {
+            if (script_) script_->PlayUntil(engine::Time::unscaledTime);
+            if (engine::Engine::ShouldQuit() || interrupted || LimitReached()) break;
+            engine::Engine::Frame();
+            ++frames_;
+        }
+    } catch (const std::exception& e) {
+        // The frame loop guards every callback; reaching this is an engine
+        // fault, reported like a failed start.
+        engine::Engine::Shutdown();
+        std::cerr << "arvelle: frame " << frames_ + 1 << " failed: " << e.what() << "\n";
+        return 1;
+    }
+    size_t objects = CountObjects();
+    engine::Engine::Shutdown();
+    std::cout << Summary() << ", " << Plural(objects, "object") << ", " << Plural(errors, "error")
+              << ", " << Plural(warnings, "warning") << std::endl;
+    return 0;
+}
+
+bool Player::LimitReached() const {
+    if (options_.frames && frames_ >= *options_.frames) return true;
+    // Half a frame of slack: the clock adds single-precision frame times, so
+    // the frame that lands on the limit may read a hair short of it.
+    if (options_.seconds &&
+        engine::Time::unscaledTime + 0.5 * engine::Time::unscaledDeltaTime >= *options_.seconds)
+        return true;
+    return false;
+}
+
+std::string Player::Summary() const {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", engine::Time::unscaledTime);
+    return "arvelle: " + Plural(frames_, "frame") + ", " + seconds + " s " +
+           (options_.headless ? "simulated" : "elapsed") + ", scene \"" +
+           engine::SceneManager::GetActiveScene().GetName() + "\"";
+}
+
+}  // namespace app

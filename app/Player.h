@@ -1,0 +1,33 @@
+// One run of the program: boots the engine as the command line asks, plays
+// the input script between frames, stops at the frame or time limit, a quit
+// request, window close or an interrupt signal, shuts the engine down and
+// prints a one-line summary. Failures to start (a bad scene, no window
+// backend, an unwritable log) end the run with one line on stderr.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/InputScript.h"
+
+namespace app {
+
+class Player {
+public:
+    Player(CommandLine options, std::optional<InputScript> script);
+
+    // The process exit code: 0 after a run, 1 when the engine cannot start.
+    int Run();
+
+private:
+    bool LimitReached() const;
+    std::string Summary() const;
+
+    CommandLine options_;
+    std::optional<InputScript> script_;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace app
