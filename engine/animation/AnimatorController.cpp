@@ -1,0 +1,148 @@
+#include "engine/animation/AnimatorController.h"
+
+#include <set>
+
+#include "engine/core/DataError.h"
+
+namespace engine {
+
+ARVELLE_REGISTER_TYPE(AnimatorController, void);
+
+void AnimatorParameter::Describe(Fields<AnimatorParameter>& f) {
+    f("name", &AnimatorParameter::name)("type", &AnimatorParameter::type)(
+        "defaultFloat", &AnimatorParameter::defaultFloat)("defaultBool",
+                                                          &AnimatorParameter::defaultBool);
+}
+
+void AnimationEvent::Describe(Fields<AnimationEvent>& f) {
+    f("time", &AnimationEvent::time)("name", &AnimationEvent::name);
+}
+
+void AnimationClip::Describe(Fields<AnimationClip>& f) {
+    f("length", &AnimationClip::length)("loop", &AnimationClip::loop)("events",
+                                                                      &AnimationClip::events);
+}
+
+void AnimatorState::Describe(Fields<AnimatorState>& f) {
+    f("name", &AnimatorState::name)("clip", &AnimatorState::clip)("speed", &AnimatorState::speed)(
+        "speedParameter", &AnimatorState::speedParameter);
+}
+
+void AnimatorCondition::Describe(Fields<AnimatorCondition>& f) {
+    f("parameter", &AnimatorCondition::parameter)("mode", &AnimatorCondition::mode)(
+        "threshold", &AnimatorCondition::threshold);
+}
+
+void AnimatorTransition::Describe(Fields<AnimatorTransition>& f) {
+    f("from", &AnimatorTransition::from)("to", &AnimatorTransition::to)(
+        "conditions", &AnimatorTransition::conditions)("exitTime", &AnimatorTransition::exitTime);
+}
+
+void AnimatorController::Describe(Fields<AnimatorController>& f) {
+    f("parameters", &AnimatorController::parameters)("states", &AnimatorController::states)(
+        "transitions", &AnimatorController::transitions)("defaultState",
+                                                         &AnimatorController::defaultState);
+}
+
+int AnimatorController::FindState(const std::string& name) const {
+    for (size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int AnimatorController::FindParameter(const std::string& name) const {
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (parameters[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void AnimatorController::OnLoaded() {
+    Validate();
+}
+
+void AnimatorController::Validate() {
+    const std::string file = GetPath();
+    auto fail = [&](const std::string& where, const std::string& what) {
+        throw DataError(file, where, what);
+    };
+
+    std::set<std::string> names;
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const std::string where = "/parameters/" + std::to_string(i);
+        if (parameters[i].name.empty()) fail(where + "/name", "a parameter needs a name");
+        if (!names.insert(parameters[i].name).second)
+            fail(where + "/name", "parameter \"" + parameters[i].name + "\" is declared twice");
+    }
+
+    if (states.empty()) fail("/states", "a controller needs at least one state");
+    names.clear();
+    for (size_t i = 0; i < states.size(); ++i) {
+        const AnimatorState& s = states[i];
+        const std::string where = "/states/" + std::to_string(i);
+        if (s.name.empty() || s.name == kAnyState)
+            fail(where + "/name", "a state needs a name other than \"Any\"");
+        if (!names.insert(s.name).second)
+            fail(where + "/name", "state \"" + s.name + "\" is declared twice");
+        if (!(s.clip.length > 0)) fail(where + "/clip/length", "a clip length must be above 0");
+        for (size_t e = 0; e < s.clip.events.size(); ++e) {
+            const AnimationEvent& ev = s.clip.events[e];
+            const std::string ew = where + "/clip/events/" + std::to_string(e);
+            if (ev.name.empty()) fail(ew + "/name", "an event needs a name");
+            if (ev.time < 0 || ev.time > s.clip.length)
+                fail(ew + "/time", "event time must lie within the clip (0 to " +
+                                       std::to_string(s.clip.length) + ")");
+        }
+        if (!s.speedParameter.empty()) {
+            int p = FindParameter(s.speedParameter);
+            if (p < 0 || parameters[static_cast<size_t>(p)].type != AnimatorParameterType::Float)
+                fail(where + "/speedParameter",
+                     "\"" + s.speedParameter + "\" is not a float parameter of this controller");
+        }
+    }
+
+    for (size_t i = 0; i < transitions.size(); ++i) {
+        const AnimatorTransition& t = transitions[i];
+        const std::string where = "/transitions/" + std::to_string(i);
+        if (t.from != kAnyState && FindState(t.from) < 0)
+            fail(where + "/from", "unknown state \"" + t.from + "\"");
+        if (FindState(t.to) < 0) fail(where + "/to", "unknown state \"" + t.to + "\"");
+        if (t.conditions.empty() && t.exitTime < 0)
+            fail(where, "a transition needs conditions or an exit time");
+        if (t.from == kAnyState && t.conditions.empty())
+            fail(where + "/conditions", "a transition from \"Any\" needs conditions");
+        for (size_t c = 0; c < t.conditions.size(); ++c) {
+            const AnimatorCondition& cond = t.conditions[c];
+            const std::string cw = where + "/conditions/" + std::to_string(c);
+            int p = FindParameter(cond.parameter);
+            if (p < 0) fail(cw + "/parameter", "unknown parameter \"" + cond.parameter + "\"");
+            AnimatorParameterType type = parameters[static_cast<size_t>(p)].type;
+            bool fits = false;
+            switch (cond.mode) {
+                case AnimatorConditionMode::Trigger:
+                    fits = type == AnimatorParameterType::Trigger;
+                    break;
+                case AnimatorConditionMode::If:
+                case AnimatorConditionMode::IfNot:
+                    fits = type == AnimatorParameterType::Bool;
+                    break;
+                case AnimatorConditionMode::Greater:
+                case AnimatorConditionMode::Less:
+                    fits = type == AnimatorParameterType::Float;
+                    break;
+            }
+            if (!fits)
+                fail(cw + "/mode", "mode does not suit parameter \"" + cond.parameter +
+                                       "\" (trigger needs a trigger, if/ifNot a bool, "
+                                       "greater/less a float)");
+        }
+    }
+
+    if (defaultState.empty()) {
+        defaultIndex_ = 0;
+    } else {
+        defaultIndex_ = FindState(defaultState);
+        if (defaultIndex_ < 0) fail("/defaultState", "unknown state \"" + defaultState + "\"");
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+// The authored state machine an Animator plays: its parameters, its states
+// (each with one clip: length, looping and timed events), and the transitions
+// between states with their conditions. Loaded from a JSON resource:
+//
+//   { "type": "AnimatorController",
+//     "parameters": [ { "name": "Fire", "type": "trigger" },
+//                     { "name": "Speed", "type": "float", "defaultFloat": 1 } ],
+//     "states": [ { "name": "Idle", "clip": { "length": 1, "loop": true } },
+//                 { "name": "Fire", "speedParameter": "Speed",
+//                   "clip": { "length": 1, "events": [ { "time": 0.5, "name": "Fire" } ] } } ],
+//     "transitions": [ { "from": "Any", "to": "Fire",
+//                        "conditions": [ { "parameter": "Fire", "mode": "trigger" } ] },
+//                      { "from": "Fire", "to": "Idle", "exitTime": 1 } ],
+//     "defaultState": "Idle" }
+//
+// The controller checks its own data when it is loaded: every name a state,
+// transition or condition uses must exist and conditions must match the type
+// of their parameter. One controller is shared by every animator using it;
+// the runtime values live in the Animator.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Fields.h"
+
+namespace engine {
+
+enum class AnimatorParameterType { Float, Bool, Trigger };
+enum class AnimatorConditionMode { Trigger, If, IfNot, Greater, Less };
+
+struct AnimatorParameter {
+    std::string name;
+    AnimatorParameterType type = AnimatorParameterType::Float;
+    float defaultFloat = 0;
+    bool defaultBool = false;
+    static void Describe(Fields<AnimatorParameter>& f);
+};
+
+struct AnimationEvent {
+    float time = 0;  // seconds into the clip
+    std::string name;
+    static void Describe(Fields<AnimationEvent>& f);
+};
+
+struct AnimationClip {
+    float length = 1;  // seconds at speed 1
+    bool loop = false;
+    std::vector<AnimationEvent> events;
+    static void Describe(Fields<AnimationClip>& f);
+};
+
+struct AnimatorState {
+    std::string name;
+    AnimationClip clip;
+    float speed = 1;
+    // A float parameter that multiplies the playback speed; empty for none.
+    std::string speedParameter;
+    static void Describe(Fields<AnimatorState>& f);
+};
+
+struct AnimatorCondition {
+    std::string parameter;
+    AnimatorConditionMode mode = AnimatorConditionMode::If;
+    float threshold = 0;
+    static void Describe(Fields<AnimatorCondition>& f);
+};
+
+struct AnimatorTransition {
+    // A state name, or "Any" for a transition that may leave every state.
+    std::string from;
+    std::string to;
+    std::vector<AnimatorCondition> conditions;
+    // Normalized time of the source state (1 = one pass of its clip) before
+    // which the transition may not fire; negative for none.
+    float exitTime = -1;
+    static void Describe(Fields<AnimatorTransition>& f);
+};
+
+class AnimatorController : public Asset {
+    ARVELLE_TYPE(AnimatorController)
+public:
+    static constexpr const char* kAnyState = "Any";
+
+    std::vector<AnimatorParameter> parameters;
+    std::vector<AnimatorState> states;
+    std::vector<AnimatorTransition> transitions;
+    // Empty: the first state.
+    std::string defaultState;
+
+    // -1 when there is no such state or parameter.
+    int FindState(const std::string& name) const;
+    int FindParameter(const std::string& name) const;
+    int DefaultStateIndex() const { return defaultIndex_; }
+
+    // Throws DataError naming the first inconsistency; also run on load.
+    void Validate();
+
+protected:
+    void OnLoaded() override;
+
+private:
+    int defaultIndex_ = 0;
+};
+
+}  // namespace engine
+
+ARVELLE_ENUM(engine::AnimatorParameterType, "float", "bool", "trigger");
+ARVELLE_ENUM(engine::AnimatorConditionMode, "trigger", "if", "ifNot", "greater", "less");
