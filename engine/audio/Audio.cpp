@@ -1,0 +1,154 @@
+#include "engine/audio/Audio.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/MixerAudioBackend.h"
+#include "engine/core/Subsystem.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+
+struct Voice {
+    int id = 0;  // backend voice, 0 when the backend could not play it
+    Ref<AudioSource> source;
+    const AudioSource* owner = nullptr;  // identity even after the source died
+    double endTime = 0;                  // unscaled time
+    bool loop = false;
+    bool oneShot = false;
+    float volumeScale = 1;
+    float sentVolume = 0;
+};
+
+struct State {
+    std::unique_ptr<AudioBackend> backend = std::make_unique<HeadlessAudioBackend>();
+    bool device = false;
+    std::vector<Voice> voices;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+float Effective(const AudioSource& source, float scale) {
+    return std::clamp(source.volume * scale * AudioListener::volume, 0.0f, 1.0f);
+}
+
+bool Ended(const Voice& v) {
+    return !v.loop && Time::unscaledTime >= v.endTime;
+}
+
+class AudioSystem final : public Subsystem {
+public:
+    int Order() const override { return 20; }
+    void OnAfterRoutines() override { Audio::Update(); }
+    void OnShutdown() override { Audio::UseHeadlessBackend(); }
+    void OnReset() override { Audio::Reset(); }
+};
+
+AudioSystem audioSystem;
+const bool registered = (RegisterSubsystem(audioSystem), true);
+
+const std::vector<PlayRecord> kNoPlays;
+
+}  // namespace
+
+void Audio::UseDeviceBackend() {
+    auto& s = state();
+    if (s.device) return;
+    for (Voice& v : s.voices) s.backend->Stop(v.id);
+    s.voices.clear();
+    s.backend = std::make_unique<MixerAudioBackend>();
+    s.device = true;
+}
+
+void Audio::UseHeadlessBackend() {
+    auto& s = state();
+    if (!s.device) return;
+    s.voices.clear();
+    s.backend = std::make_unique<HeadlessAudioBackend>();  // closes the device
+    s.device = false;
+}
+
+AudioBackend& Audio::Backend() {
+    return *state().backend;
+}
+bool Audio::IsDeviceBackend() {
+    return state().device;
+}
+
+const std::vector<PlayRecord>& Audio::Plays() {
+    auto* headless = dynamic_cast<HeadlessAudioBackend*>(state().backend.get());
+    return headless ? headless->Plays() : kNoPlays;
+}
+
+void Audio::ClearPlays() {
+    if (auto* headless = dynamic_cast<HeadlessAudioBackend*>(state().backend.get()))
+        headless->Clear();
+}
+
+void Audio::StartVoice(AudioSource& source, const AudioClip& clip, float volumeScale, bool loop,
+                       bool oneShot) {
+    auto& s = state();
+    Voice v;
+    v.source = Ref<AudioSource>(source);
+    v.owner = &source;
+    v.endTime = Time::unscaledTime + clip.length;
+    v.loop = loop;
+    v.oneShot = oneShot;
+    v.volumeScale = volumeScale;
+    v.sentVolume = Effective(source, volumeScale);
+    v.id = s.backend->Play(clip, v.sentVolume, loop);
+    s.voices.push_back(v);
+}
+
+void Audio::StopVoices(const AudioSource& source, bool includeOneShots) {
+    auto& s = state();
+    auto stop = [&](Voice& v) {
+        if (v.owner != &source || (v.oneShot && !includeOneShots)) return false;
+        if (!Ended(v)) s.backend->Stop(v.id);
+        return true;
+    };
+    s.voices.erase(std::remove_if(s.voices.begin(), s.voices.end(), stop), s.voices.end());
+}
+
+bool Audio::IsSounding(const AudioSource& source) {
+    for (const Voice& v : state().voices)
+        if (v.owner == &source && v.source && !Ended(v)) return true;
+    return false;
+}
+
+void Audio::Update() {
+    auto& s = state();
+    auto done = [&](Voice& v) {
+        if (Ended(v)) return true;
+        AudioSource* src = v.source.Get();
+        if (!src || !src->IsActiveAndEnabled()) {
+            s.backend->Stop(v.id);
+            return true;
+        }
+        const float volume = Effective(*src, v.volumeScale);
+        if (volume != v.sentVolume) {
+            v.sentVolume = volume;
+            s.backend->SetVolume(v.id, volume);
+        }
+        return false;
+    };
+    s.voices.erase(std::remove_if(s.voices.begin(), s.voices.end(), done), s.voices.end());
+}
+
+void Audio::Reset() {
+    auto& s = state();
+    s.voices.clear();
+    s.backend = std::make_unique<HeadlessAudioBackend>();
+    s.device = false;
+    AudioListener::volume = 1;
+}
+
+}  // namespace engine

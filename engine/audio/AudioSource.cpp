@@ -1,0 +1,56 @@
+#include "engine/audio/AudioSource.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+ARVELLE_REGISTER_TYPE(AudioSource, Behaviour);
+
+void AudioSource::Describe(Fields<AudioSource>& f) {
+    f("clip", &AudioSource::clip)("volume", &AudioSource::volume)("loop", &AudioSource::loop)(
+        "playOnAwake", &AudioSource::playOnAwake);
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() {
+    Audio::StopVoices(*this, true);
+}
+
+void AudioSource::Play() {
+    if (!IsActiveAndEnabled()) {
+        Log::Warning("AudioSource:Play:the audio source on " + GetName() + " is disabled");
+        return;
+    }
+    Audio::StopVoices(*this, false);
+    if (!clip) {
+        Log::Warning("AudioSource:Play:no clip on " + GetName());
+        return;
+    }
+    Audio::StartVoice(*this, *clip, 1, loop, false);
+}
+
+void AudioSource::Stop() {
+    Audio::StopVoices(*this, true);
+}
+
+void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
+    if (!oneShot) {
+        Log::Warning("AudioSource:PlayOneShot:no clip given on " + GetName());
+        return;
+    }
+    if (!IsActiveAndEnabled()) {
+        Log::Warning("AudioSource:PlayOneShot:the audio source on " + GetName() + " is disabled");
+        return;
+    }
+    Audio::StartVoice(*this, *oneShot, volumeScale, false, true);
+}
+
+bool AudioSource::IsPlaying() const {
+    return Audio::IsSounding(*this);
+}
+
+}  // namespace engine
