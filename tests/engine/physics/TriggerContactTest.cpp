@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include "TriggerProbe.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Transform.h"
+#include "engine/harness/Harness.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/time/Time.h"
+
+using namespace engine;
+using physicstest::TriggerJournal;
+using physicstest::TriggerProbe;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// Runs frames until exactly one more fixed step has happened.
+void FixedStep(Harness& h, int steps = 1) {
+    for (int i = 0; i < steps; ++i) {
+        const double before = Time::fixedTime;
+        while (Time::fixedTime == before) h.Step();
+    }
+}
+
+// A trigger box zone with a probe, centred at `z` on the track.
+SceneObject& Zone(Harness& h, const std::string& name, float z, float depth = 2) {
+    return h.Instantiate(R"({"name": ")" + name + R"(", "tag": ")" + name +
+                         R"(", "transform": {"position": [0, 0, )" + std::to_string(z) +
+                         R"(]}, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 2, )" +
+                         std::to_string(depth) + R"(]}, {"type": "TriggerProbe"}]})");
+}
+
+// A solid sphere of radius 0.5 that only follows its transform.
+SceneObject& Runner(Harness& h, const std::string& name, float z) {
+    return h.Instantiate(R"({"name": ")" + name + R"(", "transform": {"position": [0, 0, )" +
+                         std::to_string(z) +
+                         R"(]}, "components": [{"type": "SphereCollider"}, {"type": "TriggerProbe"}]})");
+}
+
+void MoveTo(SceneObject& o, float z) { o.GetTransform().SetPosition(Vector3(0, 0, z)); }
+
+class TriggerContact : public ::testing::Test {
+protected:
+    void SetUp() override { TriggerJournal().clear(); }
+    Harness h;
+};
+
+TEST_F(TriggerContact, BodyMovingThroughAZoneEntersAndExitsOnce) {
+    Zone(h, "Zone", 5);
+    auto& ball = h.Instantiate(R"({"name": "Ball", "components": [
+        {"type": "SphereCollider", "radius": 0.5},
+        {"type": "Rigidbody", "useGravity": false, "velocity": [0, 0, 10]},
+        {"type": "TriggerProbe"}]})");
+    // 10 m/s through a 2 m zone starting 4 m away: inside from about 0.35 s
+    // to 0.65 s.
+    FixedStep(h, 15);
+    EXPECT_EQ((Lines{}), TriggerJournal());
+    FixedStep(h, 10);
+    EXPECT_EQ((Lines{"Zone enter Ball", "Ball enter Zone"}), TriggerJournal());
+    EXPECT_GT(ball.GetTransform().Position().z, 4.0f);
+    FixedStep(h, 15);
+    EXPECT_EQ((Lines{"Zone enter Ball", "Ball enter Zone", "Zone exit Ball", "Ball exit Zone"}),
+              TriggerJournal());
+    EXPECT_GT(ball.GetTransform().Position().z, 6.5f);
+}
+
+TEST_F(TriggerContact, TransformDrivenColliderStaysThenLeaves) {
+    Zone(h, "Fast", 10);
+    auto& runner = Runner(h, "Player", 0);
+    FixedStep(h);
+    MoveTo(runner, 9);
+    FixedStep(h);
+    MoveTo(runner, 10.5f);
+    FixedStep(h, 3);
+    EXPECT_EQ((Lines{"Fast enter Player", "Player enter Fast"}), TriggerJournal());
+    MoveTo(runner, 11.6f);  // sphere edge 0.1 beyond the zone's far face
+    FixedStep(h);
+    EXPECT_EQ((Lines{"Fast enter Player", "Player enter Fast", "Fast exit Player",
+                     "Player exit Fast"}),
+              TriggerJournal());
+    EXPECT_EQ(0u, PhysicsWorld::Get().TouchingPairCount());
+}
+
+TEST_F(TriggerContact, ColliderLeavingTheWorldWhileTouchingRaisesNoExit) {
+    enum class Way { DisableCollider, DeactivateObject, DestroyObject };
+    for (Way way : {Way::DisableCollider, Way::DeactivateObject, Way::DestroyObject}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        Harness local;
+        TriggerJournal().clear();
+        auto& zone = Zone(local, "Zone", 0);
+        auto& runner = Runner(local, "Runner", 0);
+        FixedStep(local);
+        ASSERT_EQ((Lines{"Zone enter Runner", "Runner enter Zone"}), TriggerJournal());
+        TriggerJournal().clear();
+
+        auto* collider = zone.GetComponent<Collider>();
+        if (way == Way::DisableCollider) collider->SetEnabled(false);
+        if (way == Way::DeactivateObject) zone.SetActive(false);
+        if (way == Way::DestroyObject) Destroy(zone);
+        FixedStep(local, 2);
+        MoveTo(runner, 20);
+        FixedStep(local);
+        EXPECT_EQ((Lines{}), TriggerJournal());
+        EXPECT_EQ(0u, PhysicsWorld::Get().TouchingPairCount());
+        if (way == Way::DestroyObject) continue;
+
+        // Back in the world while overlapping again: a fresh entry.
+        MoveTo(runner, 0);
+        if (way == Way::DisableCollider) collider->SetEnabled(true);
+        if (way == Way::DeactivateObject) zone.SetActive(true);
+        FixedStep(local);
+        EXPECT_EQ((Lines{"Zone enter Runner", "Runner enter Zone"}), TriggerJournal());
+    }
+}
+
+TEST_F(TriggerContact, CallbacksReachDisabledBehavioursOfActiveObjects) {
+    Zone(h, "Zone", 0);
+    auto& runner = Runner(h, "Runner", 0);
+    runner.GetComponent<TriggerProbe>()->SetEnabled(false);
+    FixedStep(h);
+    EXPECT_EQ((Lines{"Zone enter Runner", "Runner enter Zone"}), TriggerJournal());
+}
+
+TEST_F(TriggerContact, SeveralPairsArriveInCreationOrderAndExitsComeFirst) {
+    auto run = [] {
+        Harness local;
+        TriggerJournal().clear();
+        Zone(local, "Z1", 0, 4);
+        auto& r1 = Runner(local, "R1", 20);
+        Zone(local, "Z2", 3.5f, 2);
+        auto& r2 = Runner(local, "R2", 20);
+        FixedStep(local);
+        // R1 touches both zones, R2 only the first; all begin in one step.
+        MoveTo(r2, -1);
+        MoveTo(r1, 2.2f);
+        FixedStep(local);
+        // R1 leaves Z1 and stays in Z2 while R2 moves from Z1 into Z2.
+        MoveTo(r1, 3.2f);
+        MoveTo(r2, 3.3f);
+        FixedStep(local);
+        return TriggerJournal();
+    };
+    const Lines expected{
+        "Z1 enter R1", "R1 enter Z1", "Z1 enter R2", "R2 enter Z1", "R1 enter Z2", "Z2 enter R1",
+        "Z1 exit R1",  "R1 exit Z1",  "Z1 exit R2",  "R2 exit Z1",  "Z2 enter R2", "R2 enter Z2"};
+    EXPECT_EQ(expected, run());
+    EXPECT_EQ(expected, run());
+}
+
+TEST_F(TriggerContact, ZoneSwitchedOffByThePlayerFiresOnce) {
+    auto& zone = Zone(h, "SimulationStart", 0);
+    auto& player = Runner(h, "Player", -5);
+    auto& other = Runner(h, "Other", -5);
+    // The player switches the zone off on entry; the zone still hears of the
+    // same contact, and the other runner's contact with it in the same step
+    // is dropped with it.
+    player.GetComponent<TriggerProbe>()->onEnter = [](Collider& c) { c.SetEnabled(false); };
+    FixedStep(h);
+    MoveTo(player, 0);
+    MoveTo(other, 0.5f);
+    FixedStep(h);
+    EXPECT_EQ((Lines{"SimulationStart enter Player", "Player enter SimulationStart"}),
+              TriggerJournal());
+    EXPECT_FALSE(zone.GetComponent<Collider>()->IsEnabled());
+    MoveTo(player, 5);
+    FixedStep(h);
+    MoveTo(player, 0);
+    FixedStep(h);
+    EXPECT_EQ(2u, TriggerJournal().size());
+}
+
+TEST_F(TriggerContact, CallbackDestroyingTheOtherObjectSkipsItsLaterEvents) {
+    auto& enemy = Zone(h, "Enemy", 0);
+    Runner(h, "Arrow1", 0);
+    Runner(h, "Arrow2", 0.5f);
+    enemy.GetComponent<TriggerProbe>()->onEnter = [](Collider& arrow) {
+        Destroy(arrow.Owner());
+        arrow.Owner().SetActive(false);
+    };
+    FixedStep(h);
+    // Each arrow's own half of the pair is skipped: it was deactivated by the
+    // enemy's callback before its turn came.
+    EXPECT_EQ((Lines{"Enemy enter Arrow1", "Enemy enter Arrow2"}), TriggerJournal());
+    FixedStep(h, 2);
+    EXPECT_EQ(0u, PhysicsWorld::Get().TouchingPairCount());
+}
+
+TEST_F(TriggerContact, BecomingATriggerStartsContactAndBecomingSolidEndsIt) {
+    auto& a = h.Instantiate(R"({"name": "Piece", "components": [
+        {"type": "BoxCollider"}, {"type": "TriggerProbe"}]})");
+    h.Instantiate(R"({"name": "Ground", "transform": {"position": [0, -0.9, 0]},
+        "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]})");
+    FixedStep(h, 2);
+    EXPECT_EQ((Lines{}), TriggerJournal());
+    a.GetComponent<Collider>()->isTrigger = true;
+    FixedStep(h);
+    EXPECT_EQ((Lines{"Piece enter Ground"}), TriggerJournal());
+    a.GetComponent<Collider>()->isTrigger = false;
+    FixedStep(h);
+    EXPECT_EQ((Lines{"Piece enter Ground", "Piece exit Ground"}), TriggerJournal());
+}
+
+TEST_F(TriggerContact, OverlapIsExactShapeOverlapNotBoxes) {
+    struct Case {
+        const char* name;
+        const char* shape;  // component JSON of the probe object
+        Vector3 position;
+        Vector3 euler;
+        bool touching;
+    };
+    // The zone is a 2 x 2 x 2 box at the origin.
+    const Case cases[] = {
+        {"sphere off the corner, boxes overlap", R"({"type": "SphereCollider", "radius": 1})",
+         {1.6f, 1.6f, 1.6f}, {0, 0, 0}, false},
+        {"sphere touching the face", R"({"type": "SphereCollider", "radius": 1})",
+         {1.9f, 0, 0}, {0, 0, 0}, true},
+        {"capsule across the edge, short of it",
+         R"({"type": "CapsuleCollider", "radius": 0.5, "height": 4})", {1.6f, 1.6f, 0},
+         {0, 0, 45}, false},
+        {"capsule lying into the box", R"({"type": "CapsuleCollider", "radius": 0.5, "height": 4})",
+         {2.5f, 0, 0}, {0, 0, 90}, true},
+        {"turned box facing the edge, short of it", R"({"type": "BoxCollider"})",
+         {1.5f, 0, 1.5f}, {0, 45, 0}, false},
+        {"turned box with its corner inside", R"({"type": "BoxCollider"})", {1.4f, 0, 0.6f},
+         {0, 45, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness local;
+        TriggerJournal().clear();
+        local.Instantiate(R"({"name": "Zone", "components": [
+            {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}]})");
+        auto& probe = local.Instantiate(R"({"name": "Probe", "components": [)" +
+                                        std::string(c.shape) + R"(, {"type": "TriggerProbe"}]})");
+        probe.GetTransform().SetPosition(c.position);
+        probe.GetTransform().SetEulerAngles(c.euler);
+        FixedStep(local);
+        EXPECT_EQ(c.touching, !TriggerJournal().empty());
+    }
+}
+
+TEST_F(TriggerContact, ScaleAndShapeFieldsAreFollowed) {
+    Zone(h, "Zone", 0);
+    auto& probe = Runner(h, "Probe", 2.4f);  // sphere radius 0.5, zone face at z = 1
+    FixedStep(h);
+    EXPECT_EQ((Lines{}), TriggerJournal());
+    probe.GetTransform().SetLocalScale(Vector3(3, 3, 3));  // radius 1.5 reaches z = 0.9
+    FixedStep(h);
+    EXPECT_EQ((Lines{"Zone enter Probe", "Probe enter Zone"}), TriggerJournal());
+    probe.GetTransform().SetLocalScale(Vector3(1, 1, 1));
+    probe.GetComponent<SphereCollider>()->radius = 1.3f;  // reaches z = 1.1: out again
+    FixedStep(h);
+    EXPECT_EQ(4u, TriggerJournal().size());
+    probe.GetComponent<SphereCollider>()->center = Vector3(0, 0, -0.3f);  // reaches z = 0.8
+    FixedStep(h);
+    EXPECT_EQ(6u, TriggerJournal().size());
+}
+
+}  // namespace
