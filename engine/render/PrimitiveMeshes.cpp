@@ -1,0 +1,88 @@
+#include "engine/render/PrimitiveMeshes.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+void Quad(std::vector<MeshVertex>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n) {
+    for (Vector3 p : {a, b, c, a, c, d}) out.push_back({p, n});
+}
+
+std::vector<MeshVertex> Cube() {
+    std::vector<MeshVertex> v;
+    const float h = 0.5f;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {-1.0f, 1.0f}) {
+            Vector3 n(0), u(0), w(0);
+            n[axis] = sign;
+            u[(axis + 1) % 3] = h;
+            w[(axis + 2) % 3] = h;
+            Vector3 c = n * h;
+            Quad(v, c - u - w, c + u - w, c + u + w, c - u + w, n);
+        }
+    return v;
+}
+
+// A surface of revolution around Y from a profile of (radius, y) points.
+std::vector<MeshVertex> Lathe(const std::vector<Vector2>& profile, int segments) {
+    std::vector<MeshVertex> v;
+    auto point = [&](size_t i, int s) {
+        float a = 2 * math::kPi * static_cast<float>(s) / static_cast<float>(segments);
+        return Vector3(profile[i].x * std::cos(a), profile[i].y, profile[i].x * std::sin(a));
+    };
+    for (size_t i = 0; i + 1 < profile.size(); ++i)
+        for (int s = 0; s < segments; ++s) {
+            Vector3 a = point(i, s), b = point(i, s + 1), c = point(i + 1, s + 1), d = point(i + 1, s);
+            Vector3 n = glm::cross(c - a, b - a);
+            if (glm::length(n) < 1e-6f) n = glm::cross(d - a, c - a);
+            n = glm::length(n) < 1e-6f ? Vector3(0, profile[i + 1].y > profile[i].y ? 1 : -1, 0) : glm::normalize(n);
+            // Smooth normals for curved walls: point away from the axis.
+            for (Vector3 p : {a, b, c, a, c, d}) {
+                Vector3 radial(p.x, 0, p.z);
+                Vector3 pn = glm::length(radial) > 1e-4f && std::abs(n.y) < 0.99f ? glm::normalize(radial) : n;
+                v.push_back({p, pn});
+            }
+        }
+    return v;
+}
+
+std::vector<Vector2> Arc(float radius, float centerY, float from, float to, int steps) {
+    std::vector<Vector2> p;
+    for (int i = 0; i <= steps; ++i) {
+        float a = from + (to - from) * static_cast<float>(i) / static_cast<float>(steps);
+        p.emplace_back(radius * std::cos(a), centerY + radius * std::sin(a));
+    }
+    return p;
+}
+
+}  // namespace
+
+std::vector<MeshVertex> BuildPrimitive(PrimitiveMesh mesh) {
+    const float half = math::kPi / 2;
+    switch (mesh) {
+        case PrimitiveMesh::Cube: return Cube();
+        case PrimitiveMesh::Sphere: return Lathe(Arc(0.5f, 0, -half, half, 12), 24);
+        case PrimitiveMesh::Cylinder: return Lathe({{0, -1}, {0.5f, -1}, {0.5f, 1}, {0, 1}}, 24);
+        case PrimitiveMesh::Capsule: {
+            auto lower = Arc(0.5f, -0.5f, -half, 0, 6);
+            auto upper = Arc(0.5f, 0.5f, 0, half, 6);
+            lower.insert(lower.end(), upper.begin(), upper.end());
+            return Lathe(lower, 24);
+        }
+        case PrimitiveMesh::Plane: {
+            std::vector<MeshVertex> v;
+            Quad(v, {-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {0, 1, 0});
+            return v;
+        }
+        case PrimitiveMesh::Quad: {
+            std::vector<MeshVertex> v;
+            Quad(v, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0, -1});
+            return v;
+        }
+    }
+    return {};
+}
+
+}  // namespace engine
