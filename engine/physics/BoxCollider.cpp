@@ -8,7 +8,9 @@ namespace engine {
 
 ARVELLE_REGISTER_TYPE(BoxCollider, Collider);
 
-void BoxCollider::Describe(Fields<BoxCollider>& f) { f("size", &BoxCollider::size); }
+void BoxCollider::Describe(Fields<BoxCollider>& f) {
+    f("size", &BoxCollider::size);
+}
 
 Collider::ShapeKey BoxCollider::MakeShapeKey(const Vector3& scale) const {
     return {1, glm::abs(size * scale)};

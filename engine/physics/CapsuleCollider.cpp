@@ -32,9 +32,12 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const ShapeKey& k
     // Bullet measures the straight part between the two cap centres.
     const float straight = std::max(key.dims.y - 2 * r, 0.0f);
     switch (static_cast<int>(key.dims.z)) {
-        case 0: return std::make_unique<btCapsuleShapeX>(r, straight);
-        case 2: return std::make_unique<btCapsuleShapeZ>(r, straight);
-        default: return std::make_unique<btCapsuleShape>(r, straight);
+        case 0:
+            return std::make_unique<btCapsuleShapeX>(r, straight);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(r, straight);
+        default:
+            return std::make_unique<btCapsuleShape>(r, straight);
     }
 }
 

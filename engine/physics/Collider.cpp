@@ -19,10 +19,16 @@ Collider::~Collider() {
     if (index_ >= 0) PhysicsWorld::Get().Remove(*this);
 }
 
-Rigidbody* Collider::AttachedRigidbody() const { return body_; }
+Rigidbody* Collider::AttachedRigidbody() const {
+    return body_;
+}
 
-void Collider::OnEnable() { PhysicsWorld::Get().Add(*this); }
+void Collider::OnEnable() {
+    PhysicsWorld::Get().Add(*this);
+}
 
-void Collider::OnDisable() { PhysicsWorld::Get().Remove(*this); }
+void Collider::OnDisable() {
+    PhysicsWorld::Get().Remove(*this);
+}
 
 }  // namespace engine

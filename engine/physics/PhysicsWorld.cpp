@@ -22,10 +22,18 @@ namespace {
 constexpr int kProxy = 1;
 constexpr int kBody = 2;
 
-btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
-Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+btVector3 ToBt(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+btQuaternion ToBt(const Quaternion& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+Vector3 FromBt(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
 
 Collider* AsProxy(const btCollisionObject& o) {
     return o.getUserIndex() == kProxy ? static_cast<Collider*>(o.getUserPointer()) : nullptr;
@@ -83,7 +91,8 @@ public:
         const Collider* c = AsProxy(*static_cast<btCollisionObject*>(proxy->m_clientObject));
         return c && ((mask_ >> c->Owner().GetLayer()) & 1u);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorld) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorld) override {
         // A ray that starts inside a shape meets it at once; that shape is not
         // in front of the ray.
         if (result.m_hitFraction <= 0) return m_closestHitFraction;
@@ -96,7 +105,9 @@ private:
 
 const Vector3 kDefaultGravity{0, -9.81f, 0};
 
-bool SameBits(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool SameBits(const Vector3& a, const Vector3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 bool SameBits(const Quaternion& a, const Quaternion& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
@@ -130,7 +141,9 @@ const bool registered = [] {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() = default;
-PhysicsWorld::~PhysicsWorld() { Clear(); }
+PhysicsWorld::~PhysicsWorld() {
+    Clear();
+}
 
 void PhysicsWorld::EnsureWorld() {
     if (world_) return;
@@ -183,7 +196,9 @@ void PhysicsWorld::OnReset() {
     Physics::gravity = kDefaultGravity;
 }
 
-void PhysicsWorld::OnFixedStep() { Step(Time::fixedDeltaTime); }
+void PhysicsWorld::OnFixedStep() {
+    Step(Time::fixedDeltaTime);
+}
 
 bool PhysicsWorld::NeedsPair(const btCollisionObject& a, const btCollisionObject& b) {
     const Collider* ca = AsProxy(a);
@@ -263,7 +278,9 @@ void PhysicsWorld::InsertProxy(Collider& c) {
     c.object_->forceActivationState(ISLAND_SLEEPING);
 }
 
-void PhysicsWorld::RemoveProxy(Collider& c) { world_->removeCollisionObject(c.object_.get()); }
+void PhysicsWorld::RemoveProxy(Collider& c) {
+    world_->removeCollisionObject(c.object_.get());
+}
 
 void PhysicsWorld::PlaceProxy(Collider& c, const Pose& pose) {
     c.posePosition_ = pose.position;
@@ -545,8 +562,7 @@ void PhysicsWorld::WriteBack(Rigidbody& rb) {
     const btRigidBody& body = *rb.body_;
     const btTransform& t = body.getWorldTransform();
     const Quaternion rotation = glm::normalize(FromBt(t.getRotation()));
-    const Vector3 position =
-        FromBt(t.getOrigin()) - rotation * (rb.shapeScale_ * rb.centerOfMass_);
+    const Vector3 position = FromBt(t.getOrigin()) - rotation * (rb.shapeScale_ * rb.centerOfMass_);
     Transform& transform = rb.GetTransform();
     transform.SetPosition(position);
     transform.SetRotation(rotation);
@@ -612,8 +628,8 @@ void PhysicsWorld::FindTouching() {
         btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1,
                                     -1);
         if (!pair.m_algorithm)
-            pair.m_algorithm = dispatcher_->findAlgorithm(&wa, &wb, nullptr,
-                                                          BT_CONTACT_POINT_ALGORITHMS);
+            pair.m_algorithm =
+                dispatcher_->findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
         if (!pair.m_algorithm) continue;
         OverlapResult result(&wa, &wb);
         pair.m_algorithm->processCollision(&wa, &wb, info, &result);

@@ -56,8 +56,8 @@ public:
     // the fixed time step.
     void Step(float dt);
 
-    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                 int layerMask, RaycastHit* hit);
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                 RaycastHit* hit);
 
     // Called by the components as they enter and leave the world.
     void Add(Collider& collider);

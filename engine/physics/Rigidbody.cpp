@@ -23,16 +23,28 @@ Rigidbody::~Rigidbody() {
     if (index_ >= 0) PhysicsWorld::Get().Remove(*this);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Get().Add(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Get().Add(*this);
+}
 
-void Rigidbody::OnDisable() { PhysicsWorld::Get().Remove(*this); }
+void Rigidbody::OnDisable() {
+    PhysicsWorld::Get().Remove(*this);
+}
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: pendingForce_ += force; break;
-        case ForceMode::Acceleration: pendingAcceleration_ += force; break;
-        case ForceMode::Impulse: pendingImpulse_ += force; break;
-        case ForceMode::VelocityChange: pendingVelocityChange_ += force; break;
+        case ForceMode::Force:
+            pendingForce_ += force;
+            break;
+        case ForceMode::Acceleration:
+            pendingAcceleration_ += force;
+            break;
+        case ForceMode::Impulse:
+            pendingImpulse_ += force;
+            break;
+        case ForceMode::VelocityChange:
+            pendingVelocityChange_ += force;
+            break;
     }
 }
 
@@ -54,6 +66,8 @@ void Rigidbody::WakeUp() {
     if (index_ >= 0) PhysicsWorld::Get().Wake(*this);
 }
 
-bool Rigidbody::IsSleeping() const { return PhysicsWorld::Get().IsSleeping(*this); }
+bool Rigidbody::IsSleeping() const {
+    return PhysicsWorld::Get().IsSleeping(*this);
+}
 
 }  // namespace engine

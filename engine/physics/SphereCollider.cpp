@@ -8,7 +8,9 @@ namespace engine {
 
 ARVELLE_REGISTER_TYPE(SphereCollider, Collider);
 
-void SphereCollider::Describe(Fields<SphereCollider>& f) { f("radius", &SphereCollider::radius); }
+void SphereCollider::Describe(Fields<SphereCollider>& f) {
+    f("radius", &SphereCollider::radius);
+}
 
 Collider::ShapeKey SphereCollider::MakeShapeKey(const Vector3& scale) const {
     const Vector3 s = glm::abs(scale);

@@ -28,20 +28,23 @@ void FixedStep(Harness& h, int steps = 1) {
 
 // A trigger box zone with a probe, centred at `z` on the track.
 SceneObject& Zone(Harness& h, const std::string& name, float z, float depth = 2) {
-    return h.Instantiate(R"({"name": ")" + name + R"(", "tag": ")" + name +
-                         R"(", "transform": {"position": [0, 0, )" + std::to_string(z) +
-                         R"(]}, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 2, )" +
-                         std::to_string(depth) + R"(]}, {"type": "TriggerProbe"}]})");
+    return h.Instantiate(
+        R"({"name": ")" + name + R"(", "tag": ")" + name +
+        R"(", "transform": {"position": [0, 0, )" + std::to_string(z) +
+        R"(]}, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 2, )" +
+        std::to_string(depth) + R"(]}, {"type": "TriggerProbe"}]})");
 }
 
 // A solid sphere of radius 0.5 that only follows its transform.
 SceneObject& Runner(Harness& h, const std::string& name, float z) {
-    return h.Instantiate(R"({"name": ")" + name + R"(", "transform": {"position": [0, 0, )" +
-                         std::to_string(z) +
-                         R"(]}, "components": [{"type": "SphereCollider"}, {"type": "TriggerProbe"}]})");
+    return h.Instantiate(
+        R"({"name": ")" + name + R"(", "transform": {"position": [0, 0, )" + std::to_string(z) +
+        R"(]}, "components": [{"type": "SphereCollider"}, {"type": "TriggerProbe"}]})");
 }
 
-void MoveTo(SceneObject& o, float z) { o.GetTransform().SetPosition(Vector3(0, 0, z)); }
+void MoveTo(SceneObject& o, float z) {
+    o.GetTransform().SetPosition(Vector3(0, 0, z));
+}
 
 class TriggerContact : public ::testing::Test {
 protected:
@@ -79,9 +82,9 @@ TEST_F(TriggerContact, TransformDrivenColliderStaysThenLeaves) {
     EXPECT_EQ((Lines{"Fast enter Player", "Player enter Fast"}), TriggerJournal());
     MoveTo(runner, 11.6f);  // sphere edge 0.1 beyond the zone's far face
     FixedStep(h);
-    EXPECT_EQ((Lines{"Fast enter Player", "Player enter Fast", "Fast exit Player",
-                     "Player exit Fast"}),
-              TriggerJournal());
+    EXPECT_EQ(
+        (Lines{"Fast enter Player", "Player enter Fast", "Fast exit Player", "Player exit Fast"}),
+        TriggerJournal());
     EXPECT_EQ(0u, PhysicsWorld::Get().TouchingPairCount());
 }
 
@@ -144,9 +147,9 @@ TEST_F(TriggerContact, SeveralPairsArriveInCreationOrderAndExitsComeFirst) {
         FixedStep(local);
         return TriggerJournal();
     };
-    const Lines expected{
-        "Z1 enter R1", "R1 enter Z1", "Z1 enter R2", "R2 enter Z1", "R1 enter Z2", "Z2 enter R1",
-        "Z1 exit R1",  "R1 exit Z1",  "Z1 exit R2",  "R2 exit Z1",  "Z2 enter R2", "R2 enter Z2"};
+    const Lines expected{"Z1 enter R1", "R1 enter Z1", "Z1 enter R2", "R2 enter Z1",
+                         "R1 enter Z2", "Z2 enter R1", "Z1 exit R1",  "R1 exit Z1",
+                         "Z1 exit R2",  "R2 exit Z1",  "Z2 enter R2", "R2 enter Z2"};
     EXPECT_EQ(expected, run());
     EXPECT_EQ(expected, run());
 }
@@ -214,19 +217,36 @@ TEST_F(TriggerContact, OverlapIsExactShapeOverlapNotBoxes) {
     };
     // The zone is a 2 x 2 x 2 box at the origin.
     const Case cases[] = {
-        {"sphere off the corner, boxes overlap", R"({"type": "SphereCollider", "radius": 1})",
-         {1.6f, 1.6f, 1.6f}, {0, 0, 0}, false},
-        {"sphere touching the face", R"({"type": "SphereCollider", "radius": 1})",
-         {1.9f, 0, 0}, {0, 0, 0}, true},
+        {"sphere off the corner, boxes overlap",
+         R"({"type": "SphereCollider", "radius": 1})",
+         {1.6f, 1.6f, 1.6f},
+         {0, 0, 0},
+         false},
+        {"sphere touching the face",
+         R"({"type": "SphereCollider", "radius": 1})",
+         {1.9f, 0, 0},
+         {0, 0, 0},
+         true},
         {"capsule across the edge, short of it",
-         R"({"type": "CapsuleCollider", "radius": 0.5, "height": 4})", {1.6f, 1.6f, 0},
-         {0, 0, 45}, false},
-        {"capsule lying into the box", R"({"type": "CapsuleCollider", "radius": 0.5, "height": 4})",
-         {2.5f, 0, 0}, {0, 0, 90}, true},
-        {"turned box facing the edge, short of it", R"({"type": "BoxCollider"})",
-         {1.5f, 0, 1.5f}, {0, 45, 0}, false},
-        {"turned box with its corner inside", R"({"type": "BoxCollider"})", {1.4f, 0, 0.6f},
-         {0, 45, 0}, true},
+         R"({"type": "CapsuleCollider", "radius": 0.5, "height": 4})",
+         {1.6f, 1.6f, 0},
+         {0, 0, 45},
+         false},
+        {"capsule lying into the box",
+         R"({"type": "CapsuleCollider", "radius": 0.5, "height": 4})",
+         {2.5f, 0, 0},
+         {0, 0, 90},
+         true},
+        {"turned box facing the edge, short of it",
+         R"({"type": "BoxCollider"})",
+         {1.5f, 0, 1.5f},
+         {0, 45, 0},
+         false},
+        {"turned box with its corner inside",
+         R"({"type": "BoxCollider"})",
+         {1.4f, 0, 0.6f},
+         {0, 45, 0},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Instantiate.h"
+#include "engine/core/Transform.h"
+#include "engine/harness/Harness.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/time/Time.h"
+
+using namespace engine;
+
+namespace {
+
+// A row of targets down the track, as an enemy bow sees them: a wall on
+// layer 3 at z = 5 and a trigger "Gate" on layer 0 at z = 10, both 1 deep.
+const char* kTrack = R"({"name": "Track", "children": [
+    {"name": "Wall", "tag": "Obstacle", "layer": 3, "transform": {"position": [0, 1, 5]},
+     "components": [{"type": "BoxCollider", "size": [2, 2, 1]}]},
+    {"name": "Gate", "tag": "Gate", "layer": 0, "transform": {"position": [0, 1, 10]},
+     "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 3, 1], "center": [0, 0.5, 0]}]},
+    {"name": "Hidden", "layer": 0, "active": false, "transform": {"position": [0, 1, 2]},
+     "components": [{"type": "BoxCollider"}]},
+    {"name": "Off", "layer": 0, "transform": {"position": [0, 1, 3]},
+     "components": [{"type": "SphereCollider", "enabled": false}]}
+]})";
+
+TEST(Raycast, FirstHitAlongTheRay) {
+    Harness h;
+    h.Instantiate(kTrack);
+    struct Case {
+        const char* name;
+        Vector3 origin;
+        Vector3 direction;
+        float maxDistance;
+        int mask;
+        const char* expected;  // null: no hit
+        float distance;
+    };
+    const int layers0and3 = 9;
+    const Case cases[] = {
+        {"nearer wall blocks the gate", {0, 1, 0}, {0, 0, 1}, 50, layers0and3, "Wall", 4.5f},
+        {"mask without the wall's layer skips it", {0, 1, 0}, {0, 0, 1}, 50, 1, "Gate", 9.5f},
+        {"trigger is hit from beyond the wall",
+         {0, 1, 7},
+         {0, 0, 1},
+         50,
+         layers0and3,
+         "Gate",
+         2.5f},
+        {"short ray stops before the wall", {0, 1, 0}, {0, 0, 1}, 4.4f, layers0and3, nullptr, 0},
+        {"ray just long enough", {0, 1, 0}, {0, 0, 1}, 4.6f, layers0and3, "Wall", 4.5f},
+        {"direction need not be unit length", {0, 1, 0}, {0, 0, 20}, 50, layers0and3, "Wall", 4.5f},
+        {"pointing away", {0, 1, 0}, {0, 0, -1}, 50, layers0and3, nullptr, 0},
+        {"empty mask", {0, 1, 0}, {0, 0, 1}, 50, 0, nullptr, 0},
+        {"mask of other layers", {0, 1, 0}, {0, 0, 1}, 50, 1 << 4, nullptr, 0},
+        {"gate's centre offset lifts it above the wall",
+         {0, 2.8f, 0},
+         {0, 0, 1},
+         50,
+         -1,
+         "Gate",
+         9.5f},
+        {"starting inside the wall, the gate is first", {0, 1, 5}, {0, 0, 1}, 50, -1, "Gate", 4.5f},
+        {"zero direction", {0, 1, 0}, {0, 0, 0}, 50, -1, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        const bool found = Physics::Raycast(c.origin, c.direction, c.maxDistance, c.mask, hit);
+        EXPECT_EQ(c.expected != nullptr, found);
+        EXPECT_EQ(found, Physics::Raycast(c.origin, c.direction, c.maxDistance, c.mask));
+        if (!found || !c.expected) continue;
+        ASSERT_TRUE(hit.collider);
+        EXPECT_EQ(c.expected, hit.collider->GetName());
+        EXPECT_NEAR(c.distance, hit.distance, 1e-3f);
+        EXPECT_NEAR(c.distance, glm::length(hit.point - c.origin), 1e-3f);
+        EXPECT_NEAR(-1.0f, hit.normal.z, 1e-3f);
+    }
+}
+
+TEST(Raycast, FollowsCollidersAsTheyMoveAndLeave) {
+    Harness h;
+    auto& track = h.Instantiate(kTrack);
+    SceneObject& wall = track.GetTransform().Find("Wall")->Owner();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 50, -1, hit));
+    EXPECT_EQ(&wall, &hit.collider->Owner());
+
+    // Moved aside: seen there after the next physics step.
+    wall.GetTransform().SetPosition({10, 1, 5});
+    h.StepSeconds(0.05);
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 50, -1, hit));
+    EXPECT_EQ("Gate", hit.collider->GetName());
+    ASSERT_TRUE(Physics::Raycast({10, 1, 0}, {0, 0, 1}, 50, -1, hit));
+    EXPECT_EQ(&wall, &hit.collider->Owner());
+
+    // Disabled, then destroyed: gone from queries at once.
+    wall.GetComponent<Collider>()->SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast({10, 1, 0}, {0, 0, 1}, 50, -1));
+    wall.GetComponent<Collider>()->SetEnabled(true);
+    EXPECT_TRUE(Physics::Raycast({10, 1, 0}, {0, 0, 1}, 50, -1));
+    Destroy(wall);
+    h.Step();
+    EXPECT_FALSE(Physics::Raycast({10, 1, 0}, {0, 0, 1}, 50, -1));
+    EXPECT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 50, -1));
+}
+
+TEST(Raycast, LayerIsReadAtQueryTime) {
+    Harness h;
+    auto& track = h.Instantiate(kTrack);
+    SceneObject& wall = track.GetTransform().Find("Wall")->Owner();
+    wall.SetLayer(31);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 50, 9, hit));
+    EXPECT_EQ("Gate", hit.collider->GetName());
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 50, 1 << 31, hit));
+    EXPECT_EQ(&wall, &hit.collider->Owner());
+}
+
+}  // namespace
