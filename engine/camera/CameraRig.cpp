@@ -1,0 +1,122 @@
+#include "engine/camera/CameraRig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera/CameraBrain.h"
+#include "engine/core/Subsystem.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+ARVELLE_REGISTER_TYPE(CameraRig, Behaviour);
+
+void CameraRig::Describe(Fields<CameraRig>& f) {
+    f("priority", &CameraRig::priority)("follow", &CameraRig::follow)("lookAt", &CameraRig::lookAt)(
+        "followOffset", &CameraRig::followOffset)("offsetSpace", &CameraRig::offsetSpace)(
+        "lookAtOffset", &CameraRig::lookAtOffset)("damping", &CameraRig::damping)(
+        "fieldOfView", &CameraRig::fieldOfView);
+}
+
+namespace {
+
+struct State {
+    std::vector<Ref<CameraRig>> rigs;
+    uint64_t counter = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+class RigRegistryReset final : public Subsystem {
+public:
+    void OnReset() override { state() = State{}; }
+};
+RigRegistryReset resetter;
+const bool registered = (RegisterSubsystem(resetter), true);
+
+}  // namespace
+
+void CameraRig::OnEnable() {
+    stamp_ = ++state().counter;
+    seenPriority_ = priority;
+    placed_ = false;
+    state().rigs.push_back(Ref<CameraRig>(this));
+}
+
+void CameraRig::OnDisable() {
+    auto& rigs = state().rigs;
+    rigs.erase(std::remove(rigs.begin(), rigs.end(), Ref<CameraRig>(this)), rigs.end());
+}
+
+void CameraRig::SetPriority(int value) {
+    if (value == priority) return;
+    priority = value;
+    seenPriority_ = value;
+    stamp_ = ++state().counter;
+}
+
+std::vector<CameraRig*> CameraRig::LiveRigs() {
+    std::vector<CameraRig*> out;
+    for (const Ref<CameraRig>& r : state().rigs)
+        if (r && r->IsActiveAndEnabled()) out.push_back(r.Get());
+    return out;
+}
+
+CameraRig* CameraRig::Best() {
+    CameraRig* best = nullptr;
+    for (CameraRig* rig : LiveRigs()) {
+        if (rig->priority != rig->seenPriority_) {
+            rig->seenPriority_ = rig->priority;
+            rig->stamp_ = ++state().counter;
+        }
+        if (!best || rig->priority > best->priority ||
+            (rig->priority == best->priority && rig->stamp_ > best->stamp_))
+            best = rig;
+    }
+    return best;
+}
+
+bool CameraRig::IsLive() const {
+    return OutputCamera() != nullptr;
+}
+
+Camera* CameraRig::OutputCamera() const {
+    for (CameraBrain* brain : CameraBrain::AllBrains())
+        if (brain->ActiveRig() == this) return brain->OutputCamera();
+    return nullptr;
+}
+
+void CameraRig::UpdatePose(float deltaTime) {
+    // Several brains may ask in one frame; damping must advance once.
+    if (posedFrame_ == Time::frameCount) return;
+    posedFrame_ = Time::frameCount;
+
+    Transform& self = GetTransform();
+    Vector3 position = self.Position();
+    if (Transform* target = follow.Get()) {
+        const Vector3 offset = offsetSpace == RigOffsetSpace::Target
+                                   ? target->Rotation() * followOffset
+                                   : followOffset;
+        position = target->Position() + offset;
+    }
+    if (placed_ && damping > 0 && deltaTime > 0) {
+        const float keep = std::exp(-deltaTime / damping);
+        position = glm::mix(position, self.Position(), keep);
+    }
+    self.SetPosition(position);
+    if (Transform* target = lookAt.Get()) {
+        const Vector3 toward = target->Position() + lookAtOffset - position;
+        if (glm::length(toward) > 1e-6f) {
+            Quaternion wanted = math::LookRotation(glm::normalize(toward));
+            if (placed_ && damping > 0 && deltaTime > 0)
+                wanted = glm::slerp(wanted, self.Rotation(), std::exp(-deltaTime / damping));
+            self.SetRotation(wanted);
+        }
+    }
+    placed_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+// What a camera renders into its depth textures: flags that combine. Authored
+// as one name ("Depth"), a list of names (["Depth", "MotionVectors"]) or the
+// number of the combined flags.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Fields.h"
+
+namespace engine {
+
+enum class DepthTextureMode : unsigned {
+    None = 0,
+    Depth = 1,
+    DepthNormals = 2,
+    MotionVectors = 4,
+};
+
+inline DepthTextureMode operator|(DepthTextureMode a, DepthTextureMode b) {
+    return static_cast<DepthTextureMode>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+inline bool HasFlag(DepthTextureMode mode, DepthTextureMode flag) {
+    return (static_cast<unsigned>(mode) & static_cast<unsigned>(flag)) != 0;
+}
+
+template <>
+struct FieldTraits<DepthTextureMode> {
+    static std::string Name() { return "depth texture flags"; }
+    static void Read(DepthTextureMode& v, const Json& j, LoadContext& ctx);
+    static void Copy(DepthTextureMode& d, const DepthTextureMode& s, CloneContext&) { d = s; }
+    static Json Write(const DepthTextureMode& v);
+};
+
+}  // namespace engine
