@@ -12,13 +12,14 @@ namespace engine {
 
 namespace {
 
+// Kept small: the tick walks every entry each frame. The owner pointer needs
+// no weak handle because an owner stops all its routines before it is freed.
 struct Entry {
     Routine::Handle handle;
     Behaviour* owner = nullptr;
-    Ref<Behaviour> ownerRef;
-    uint64_t id = 0;
     uint64_t wakeFrame = 0;  // never resumed before this frame
     double wakeTime = 0;
+    uint32_t id = 0;
     RoutineWait::Kind kind = RoutineWait::Kind::NextFrame;
     bool running = false;
     bool stopped = false;
@@ -26,7 +27,7 @@ struct Entry {
 
 struct State {
     std::vector<Entry> entries;
-    uint64_t nextId = 1;
+    uint32_t nextId = 1;
     size_t deadCount = 0;
 };
 
@@ -71,7 +72,7 @@ void Kill(Entry& e) {
     e.handle.destroy();
     e.handle = {};
     e.stopped = true;
-    if (auto* b = e.ownerRef.Get()) b->routineCount_--;
+    e.owner->routineCount_--;
     ++state().deadCount;
 }
 
@@ -113,8 +114,13 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour& owner) {
         h.destroy();
         return {};
     }
-    uint64_t id = s.nextId++;
-    s.entries.push_back(Entry{h, &owner, Ref<Behaviour>(owner), id});
+    uint32_t id = s.nextId++;
+    if (s.nextId == 0) s.nextId = 1;
+    Entry entry;
+    entry.handle = h;
+    entry.owner = &owner;
+    entry.id = id;
+    s.entries.push_back(entry);
     owner.routineCount_++;
     Resume(s, s.entries.size() - 1);
     return RoutineHandle{id};
@@ -173,7 +179,7 @@ void RoutineScheduler::Reset() {
     for (auto& e : s.entries)
         if (e.handle && !e.running) {
             e.handle.destroy();
-            if (auto* b = e.ownerRef.Get()) b->routineCount_ = 0;
+            e.owner->routineCount_ = 0;
         }
     s.entries.clear();
     s.deadCount = 0;

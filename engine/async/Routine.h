@@ -100,7 +100,7 @@ struct WaitUntil {
 };
 
 struct RoutineHandle {
-    uint64_t id = 0;
+    uint32_t id = 0;
     explicit operator bool() const { return id != 0; }
 };
 
