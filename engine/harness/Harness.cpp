@@ -42,6 +42,12 @@ void Harness::Boot() {
     config.dataDir = dataDir_;
     config.cacheDir = cacheDir_;
     config.firstScene = options_.firstScene;
+    // Without a first scene the engine would start the first scene of the
+    // build list, and every test would start inside the game.
+    if (config.firstScene.empty()) {
+        config.firstScene = root_ + "/Untitled.json";
+        std::ofstream(config.firstScene) << R"({"name": "Untitled", "objects": []})";
+    }
     config.consoleLog = options_.consoleLog;
     Engine::Boot(config);
 }
