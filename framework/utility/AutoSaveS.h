@@ -1,0 +1,50 @@
+// Base of every save record: a configuration asset whose fields marked with
+// RuntimeData survive restarts in one JSON file per record, at the persistent
+// data folder + "/LoomSave/" + savePath + ".json". The asset's authored values
+// are the defaults; the record loads itself from its file when the asset first
+// becomes active and rewrites the whole file whenever its owner calls Save.
+// The save folder is created by the application's start-up, never here.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Fields.h"
+#include "framework/utility/RuntimeData.h"
+
+namespace Loomkit {
+
+class AutoSaveS : public engine::Asset {
+    ARVELLE_TYPE(AutoSaveS)
+
+public:
+    bool isLoaded = false;
+    bool autoLoad = true;
+    std::string savePath;
+
+    virtual std::string fullSavePath() const;
+    // The file of older versions, read only when the full path yields nothing
+    // and deleted after every successful save.
+    std::string legacySavePath() const;
+
+    virtual void Save();
+    virtual void Load();
+    virtual void OpenSaveFile();
+    virtual void ClearSave();
+
+protected:
+    // The asset becoming active is its first load in this run.
+    void OnLoaded() override { OnEnable(); }
+
+    virtual void OnEnable();
+    virtual void OnDisable();
+    // Authoring-time check of the record's settings.
+    virtual void OnValidate();
+
+private:
+    // The record's marked fields as the JSON object that Save writes.
+    engine::Json SavedFields();
+    void ApplySavedFields(const engine::Json& members);
+};
+
+}  // namespace Loomkit

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "SaveRecordFixture.h"
+#include "engine/core/Resources.h"
+#include "engine/harness/Harness.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Folders.h"
+
+using namespace loomkittest;
+using engine::LogType;
+
+namespace {
+
+std::vector<std::string> LoadTrace(engine::LogCapture& logs) {
+    std::vector<std::string> trace;
+    for (auto& line : logs.Lines(LogType::Message))
+        if (line.rfind("jToken:", 0) == 0 || line.rfind("IsEnum:", 0) == 0 ||
+            line.rfind("other:", 0) == 0)
+            trace.push_back(line);
+    return trace;
+}
+
+}  // namespace
+
+TEST(AutoSaveS, PathsFollowThePersistentFolderAndSavePath) {
+    engine::Harness h;
+    TestRecord& r = AddRecord("paths", false);
+    EXPECT_EQ(r.fullSavePath(), h.DataDir() + "/LoomSave/paths.json");
+    EXPECT_EQ(r.legacySavePath(), h.DataDir() + "/paths");
+}
+
+TEST(AutoSaveS, SaveWritesMarkedFieldsInTheIndentedLayout) {
+    engine::Harness h;
+    SaveFolder();
+    TestRecord& r = AddRecord("layout", false);
+    FillRecord(r);
+    r.Save();
+    // Byte for byte: no BOM, two-space indent, one array element per line,
+    // enumerations as numbers, the unmarked field absent, no final line feed.
+    EXPECT_EQ(ReadText(r.fullSavePath()), kFilledFile);
+    EXPECT_EQ(h.Logs().Count(LogType::Error), 0u);
+}
+
+TEST(AutoSaveS, EmptyArraysAndTextNeedingEscapes) {
+    engine::Harness h;
+    SaveFolder();
+    TestRecord& r = AddRecord("escapes", false);
+    r.title = "say \"hi\"\n\xC3\xA9";
+    r.Save();
+    const std::string text = ReadText(r.fullSavePath());
+    EXPECT_NE(text.find("\"title\": \"say \\\"hi\\\"\\n\xC3\xA9\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"levels\": [],"), std::string::npos) << text;
+}
+
+TEST(AutoSaveS, LoadLogsEachFieldByKindAndReplacesValues) {
+    engine::Harness h;
+    SaveFolder();
+    WriteText(h.DataDir() + "/LoomSave/load.json", kFilledFile);
+    TestRecord& r = AddRecord("load", false);
+    r.levels = {9, 9, 9, 9, 9, 9};
+    r.Load();
+    EXPECT_TRUE(r.isLoaded);
+    EXPECT_EQ(r.count, 7);
+    EXPECT_FLOAT_EQ(r.ratio, 0.5f);
+    EXPECT_TRUE(r.flag);
+    EXPECT_EQ(r.title, "Bow");
+    EXPECT_EQ(r.tint, Tint::Blue);
+    // Arrays are replaced as a whole, whatever the authored length.
+    EXPECT_EQ(r.levels, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(r.slot.id, 3);
+    EXPECT_EQ(r.slot.label, "x");
+    EXPECT_EQ(LoadTrace(h.Logs()),
+              (std::vector<std::string>{"other:count", "other:ratio", "other:flag", "other:title",
+                                        "IsEnum:tint", "jToken:levels", "jToken:slot"}));
+    EXPECT_EQ(h.Logs().Count(LogType::Error), 0u);
+}
+
+TEST(AutoSaveS, MissingMembersKeepDefaultsAndExtraMembersAreIgnored) {
+    engine::Harness h;
+    SaveFolder();
+    WriteText(h.DataDir() + "/LoomSave/partial.json",
+              R"({ "unknown": [1, 2], "count": 4, "notSaved": 5 })");
+    TestRecord& r = AddRecord("partial", false);
+    r.title = "authored";
+    r.Load();
+    EXPECT_EQ(r.count, 4);
+    EXPECT_EQ(r.title, "authored");
+    EXPECT_EQ(r.notSaved, 0);  // not a marked field, so the member is ignored
+    EXPECT_EQ(LoadTrace(h.Logs()), (std::vector<std::string>{"other:count"}));
+    EXPECT_EQ(h.Logs().Count(LogType::Error), 0u);
+    EXPECT_EQ(h.Logs().Count(LogType::Warning), 0u);
+}
+
+TEST(AutoSaveS, NoSaveLeavesAuthoredValuesAndIsNotRetried) {
+    struct Case {
+        const char* name;
+        const char* full;    // nullptr: no file
+        const char* legacy;  // nullptr: no file
+    };
+    const Case cases[] = {
+        {"no files", nullptr, nullptr},
+        {"empty full file", "", nullptr},
+        {"both empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Harness h;
+        SaveFolder();
+        if (c.full) WriteText(h.DataDir() + "/LoomSave/none.json", c.full);
+        if (c.legacy) WriteText(h.DataDir() + "/none", c.legacy);
+        TestRecord& r = AddRecord("none", false);
+        r.count = 3;
+        r.Load();
+        EXPECT_TRUE(r.isLoaded);
+        EXPECT_EQ(r.count, 3);
+        EXPECT_EQ(h.Logs().Lines(LogType::Warning),
+                  (std::vector<std::string>{"Can Not Found Save:none"}));
+    }
+}
+
+TEST(AutoSaveS, ActivationLoadsOnceWhenAutoLoadIsSet) {
+    engine::Harness h;
+    SaveFolder();
+    WriteText(h.DataDir() + "/LoomSave/auto.json", R"({ "count": 12 })");
+    WriteText(h.DataDir() + "/LoomSave/manual.json", R"({ "count": 12 })");
+    h.WriteResource("LoomkitTests/Auto.json",
+                    R"({ "type": "TestRecord", "savePath": "auto", "count": 1 })");
+    h.WriteResource(
+        "LoomkitTests/Manual.json",
+        R"({ "type": "TestRecord", "savePath": "manual", "autoLoad": false, "count": 1 })");
+
+    auto* automatic = engine::Resources::Load<TestRecord>("LoomkitTests/Auto");
+    auto* manual = engine::Resources::Load<TestRecord>("LoomkitTests/Manual");
+    ASSERT_NE(automatic, nullptr);
+    ASSERT_NE(manual, nullptr);
+    EXPECT_TRUE(automatic->isLoaded);
+    EXPECT_EQ(automatic->count, 12);
+    EXPECT_FALSE(manual->isLoaded);
+    EXPECT_EQ(manual->count, 1);
+
+    // Shared per path: a second load is the same record, not reloaded.
+    automatic->count = 40;
+    EXPECT_EQ(engine::Resources::Load<TestRecord>("LoomkitTests/Auto"), automatic);
+    EXPECT_EQ(automatic->count, 40);
+}
+
+TEST(AutoSaveS, LegacyFileIsReadWhenTheFullPathYieldsNothingAndDeletedBySave) {
+    struct Case {
+        const char* name;
+        const char* full;
+        int expected;
+    };
+    const Case cases[] = {
+        {"only legacy", nullptr, 21},
+        {"full empty", "", 21},
+        {"both present: full wins", R"({ "count": 5 })", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Harness h;
+        SaveFolder();
+        const std::string legacy = h.DataDir() + "/old";
+        WriteText(legacy, R"({ "count": 21 })");
+        if (c.full) WriteText(h.DataDir() + "/LoomSave/old.json", c.full);
+        TestRecord& r = AddRecord("old", false);
+        r.Load();
+        EXPECT_EQ(r.count, c.expected);
+        r.Save();
+        EXPECT_FALSE(Exists(legacy));
+        EXPECT_NE(ReadText(r.fullSavePath()).find("\"count\": " + std::to_string(c.expected)),
+                  std::string::npos);
+    }
+}
+
+TEST(AutoSaveS, TextThatIsNotAnObjectChangesNothing) {
+    const char* texts[] = {"{ \"count\": ", "[1, 2, 3]", "42", "\"text\"", "garbage"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        engine::Harness h;
+        SaveFolder();
+        WriteText(h.DataDir() + "/LoomSave/bad.json", text);
+        TestRecord& r = AddRecord("bad", false);
+        r.count = 3;
+        r.Load();
+        EXPECT_TRUE(r.isLoaded);
+        EXPECT_EQ(r.count, 3);
+        EXPECT_EQ(h.Logs().Count(LogType::Error), 1u);
+    }
+}
+
+TEST(AutoSaveS, UnconvertibleMemberStopsTheLoadAtThatField) {
+    // Field order: count, ratio, flag, title, tint, levels, slot. Fields before
+    // the bad one keep their newly loaded values; it and the later ones keep
+    // their previous values.
+    struct Case {
+        const char* name;
+        const char* bad;  // the member that cannot be converted
+        bool earlierLoad;
+    };
+    const Case cases[] = {
+        {"null for a number", R"("count": null)", false},
+        {"text for a number", R"("count": "seven")", false},
+        {"number beyond 32 bits", R"("count": 4294967296)", false},
+        {"fraction for an int", R"("count": 1.5)", false},
+        {"text for an enumeration", R"("tint": "Blue")", true},
+        {"enumeration beyond 32 bits", R"("tint": 4294967296)", true},
+        {"null in an array", R"("levels": [1, null])", true},
+        {"text in an array", R"("levels": [1, "x"])", true},
+        {"array element beyond 32 bits", R"("levels": [1, 4294967296])", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Harness h;
+        SaveFolder();
+        WriteText(h.DataDir() + "/LoomSave/conv.json",
+                  std::string(R"({ "slot": { "id": 5, "label": "n" }, "title": "new", )") + c.bad +
+                      (std::string(c.bad).rfind("\"count\"", 0) == 0 ? "" : R"(, "count": 8)") +
+                      " }");
+        TestRecord& r = AddRecord("conv", false);
+        r.count = 3;
+        r.title = "old";
+        r.levels = {4, 4};
+        r.Load();
+        EXPECT_EQ(r.count, c.earlierLoad ? 8 : 3);
+        EXPECT_EQ(r.title, c.earlierLoad ? "new" : "old");
+        EXPECT_EQ(r.tint, Tint::Red);
+        EXPECT_EQ(r.levels, (std::vector<int32_t>{4, 4}));  // restored whole, not half-read
+        EXPECT_EQ(r.slot.id, 0);
+        EXPECT_EQ(h.Logs().Count(LogType::Error), 1u);
+    }
+}
+
+TEST(AutoSaveS, FailedWriteKeepsLegacyFileAndValues) {
+    engine::Harness h;
+    // No save folder: the write fails.
+    const std::string legacy = h.DataDir() + "/nofolder";
+    std::filesystem::create_directories(h.DataDir());
+    WriteText(legacy, R"({ "count": 1 })");
+    TestRecord& r = AddRecord("nofolder", false);
+    r.count = 6;
+    r.Save();
+    EXPECT_EQ(h.Logs().Count(LogType::Error), 1u);
+    EXPECT_TRUE(Exists(legacy));
+    EXPECT_FALSE(Exists(r.fullSavePath()));
+    EXPECT_EQ(r.count, 6);
+}
+
+TEST(AutoSaveS, ClearSaveDeletesOnlyTheFile) {
+    engine::Harness h;
+    SaveFolder();
+    const std::string legacy = h.DataDir() + "/clear";
+    WriteText(legacy, R"({ "count": 1 })");
+    TestRecord& r = AddRecord("clear", false);
+    r.count = 5;
+    r.Save();
+    WriteText(legacy, R"({ "count": 1 })");
+    ASSERT_TRUE(Exists(r.fullSavePath()));
+    r.ClearSave();
+    EXPECT_FALSE(Exists(r.fullSavePath()));
+    EXPECT_TRUE(Exists(legacy));
+    EXPECT_EQ(r.count, 5);
+    EXPECT_FALSE(r.isLoaded);
+    r.ClearSave();  // nothing left: no message
+    EXPECT_EQ(h.Logs().Count(LogType::Error) + h.Logs().Count(LogType::Warning), 0u);
+    r.Save();
+    EXPECT_NE(ReadText(r.fullSavePath()).find("\"count\": 5"), std::string::npos);
+}
+
+TEST(AutoSaveS, OpenSaveFileWarnsWhenThereIsNoFile) {
+    engine::Harness h;
+    SaveFolder();
+    h.WriteResource("LoomkitTests/Open.json",
+                    R"({ "type": "TestRecord", "savePath": "open", "autoLoad": false })");
+    auto* r = engine::Resources::Load<TestRecord>("LoomkitTests/Open");
+    ASSERT_NE(r, nullptr);
+    r->OpenSaveFile();
+    EXPECT_EQ(h.Logs().Lines(LogType::Warning),
+              (std::vector<std::string>{"Open:file not exist:" + r->fullSavePath()}));
+    // Headless runs have no desktop to open it on; nothing is started.
+    engine::Application::SetBatchMode(true);
+    r->Save();
+    r->OpenSaveFile();
+    EXPECT_EQ(h.Logs().Count(LogType::Warning), 1u);
+}
+
+TEST(AutoSaveS, ValidationAsksForASavePath) {
+    struct Case {
+        const char* savePath;
+        bool warns;
+    };
+    const Case cases[] = {{"", true}, {" \t ", true}, {"GameData", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.savePath);
+        engine::Harness h;
+        TestRecord& r = AddRecord("validate", false);
+        r.savePath = c.savePath;
+        r.OnValidate();
+        EXPECT_EQ(h.Logs().Lines(LogType::Warning),
+                  c.warns ? std::vector<std::string>{"Please set savepath!:validate"}
+                          : std::vector<std::string>{});
+    }
+}
+
+TEST(AutoSaveS, SavedFileSurvivesARestartByteForByte) {
+    const std::string data = (std::filesystem::temp_directory_path() / "loomkit-restart").string() +
+                             std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    std::string first;
+    {
+        engine::HarnessOptions options;
+        options.dataDir = data;
+        engine::Harness h(options);
+        SaveFolder();
+        TestRecord& r = AddRecord("restart");
+        FillRecord(r);
+        r.Save();
+        first = ReadText(r.fullSavePath());
+    }
+    {
+        engine::HarnessOptions options;
+        options.dataDir = data;
+        engine::Harness h(options);
+        TestRecord& r = AddRecord("restart");  // a fresh record, loaded on activation
+        EXPECT_TRUE(r.isLoaded);
+        EXPECT_EQ(r.tint, Tint::Blue);
+        EXPECT_EQ(r.notSaved, 0);
+        r.Save();
+        EXPECT_EQ(ReadText(r.fullSavePath()), first);
+    }
+    std::filesystem::remove_all(data);
+}

@@ -1,0 +1,87 @@
+#include "SaveRecordFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "engine/core/Resources.h"
+#include "engine/platform/Folders.h"
+
+namespace loomkittest {
+
+void Pocket::Describe(engine::Fields<Pocket>& f) {
+    f("id", &Pocket::id)("label", &Pocket::label);
+}
+
+ARVELLE_REGISTER_TYPE(TestRecord, Loomkit::AutoSaveS);
+
+void TestRecord::Describe(engine::Fields<TestRecord>& f) {
+    using Loomkit::RuntimeData;
+    f("count", &TestRecord::count, RuntimeData)       //
+        ("ratio", &TestRecord::ratio, RuntimeData)    //
+        ("flag", &TestRecord::flag, RuntimeData)      //
+        ("title", &TestRecord::title, RuntimeData)    //
+        ("tint", &TestRecord::tint, RuntimeData)      //
+        ("levels", &TestRecord::levels, RuntimeData)  //
+        ("slot", &TestRecord::slot, RuntimeData)      //
+        ("notSaved", &TestRecord::notSaved);
+}
+
+TestRecord& AddRecord(const std::string& savePath, bool autoLoad) {
+    auto record = std::make_unique<TestRecord>();
+    record->savePath = savePath;
+    record->autoLoad = autoLoad;
+    return static_cast<TestRecord&>(
+        engine::Resources::Add("LoomkitTests/" + savePath, std::move(record)));
+}
+
+void FillRecord(TestRecord& r) {
+    r.count = 7;
+    r.ratio = 0.5f;
+    r.flag = true;
+    r.title = "Bow";
+    r.tint = Tint::Blue;
+    r.levels = {1, 2};
+    r.slot = {3, "x"};
+    r.notSaved = 99;
+}
+
+const char* const kFilledFile = R"({
+  "count": 7,
+  "ratio": 0.5,
+  "flag": true,
+  "title": "Bow",
+  "tint": 2,
+  "levels": [
+    1,
+    2
+  ],
+  "slot": {
+    "id": 3,
+    "label": "x"
+  }
+})";
+
+std::string SaveFolder() {
+    std::string folder = engine::Folders::PersistentDataPath() + "/LoomSave";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+}  // namespace loomkittest
