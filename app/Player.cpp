@@ -1,5 +1,6 @@
 #include "app/Player.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -119,11 +120,13 @@ int Player::Run() {
 
 bool Player::LimitReached() const {
     if (options_.frames && frames_ >= *options_.frames) return true;
-    // Half a frame of slack: the clock adds single-precision frame times, so
-    // the frame that lands on the limit may read a hair short of it.
-    if (options_.seconds &&
-        engine::Time::unscaledTime + 0.5 * engine::Time::unscaledDeltaTime >= *options_.seconds)
-        return true;
+    // The clock adds single-precision frame times, so the frame that lands
+    // on the limit may read a hair short of it: allow that drift, never a
+    // whole frame.
+    if (options_.seconds) {
+        double slack = std::min(*options_.seconds * 1e-6, 0.5 * engine::Time::unscaledDeltaTime);
+        if (engine::Time::unscaledTime >= *options_.seconds - slack) return true;
+    }
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/platform/Random.h"
 
+#include <algorithm>
 #include <random>
 
 namespace engine {
@@ -25,6 +26,11 @@ float Random::Value() {
     return static_cast<float>(static_cast<double>(bits) / static_cast<double>((1u << 24) - 1));
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    // In double, so the ends come out exactly and a wide range cannot
+    // overflow; the clamp keeps rounding from stepping outside the bounds.
+    double r = static_cast<double>(min) + (static_cast<double>(max) - min) * Value();
+    return std::clamp(static_cast<float>(r), std::min(min, max), std::max(min, max));
+}
 
 }  // namespace engine

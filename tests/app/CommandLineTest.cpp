@@ -1,0 +1,63 @@
+// The program's command line, end to end: help, and one clear line on stderr
+// with a usage exit code for every kind of bad argument.
+#include <gtest/gtest.h>
+
+#include "ProgramRun.h"
+
+using apptest::ProgramRun;
+
+TEST(CommandLine, HelpListsTheOptions) {
+    ProgramRun p;
+    auto r = p.Run({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* option :
+         {"--headless", "--dt", "--frames", "--seconds", "--seed", "--data-dir", "--cache-dir",
+          "--scene", "--script", "--log", "--help"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CommandLine, BadArgumentsGiveOneLineAndExitCode2) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"-x"}, "unknown option \"-x\""},
+        {{"Demo"}, "unexpected argument \"Demo\""},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-1"}, "--frames expects a whole number of 0 or more, got \"-1\""},
+        {{"--frames", "2.5"}, "--frames expects a whole number"},
+        {{"--frames=1", "--frames", "2"}, "--frames is given twice"},
+        {{"--dt", "0"}, "--dt expects a positive number of seconds, got \"0\""},
+        {{"--dt", "abc"}, "--dt expects a positive number of seconds"},
+        {{"--dt=1,5"}, "--dt expects a positive number of seconds, got \"1,5\""},
+        {{"--seconds", "nan"}, "--seconds expects seconds of 0 or more"},
+        {{"--seconds", "-2"}, "--seconds expects seconds of 0 or more"},
+        {{"--seed", "x1"}, "--seed expects a whole number"},
+        {{"--seed", "18446744073709551616"}, "--seed expects a whole number"},
+        {{"--data-dir="}, "--data-dir expects a non-empty value"},
+        {{"--headless=yes"}, "--headless takes no value"},
+    };
+    ProgramRun p;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        auto r = p.Run(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        auto lines = r.ErrLines();
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_EQ(lines[0].rfind("arvelle: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
+    }
+}
+
+TEST(CommandLine, ValuesMayFollowAnEqualsSign) {
+    ProgramRun p;
+    auto r = p.Run({"--headless", "--scene=Demo", "--frames=3", "--dt=0.5", "--seed=7",
+                    "--data-dir=d", "--cache-dir=c"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // 0.5 s frames are capped at the engine's longest step of 0.3333 s.
+    EXPECT_NE(r.out.find("arvelle: 3 frames, 1.00 s simulated"), std::string::npos) << r.out;
+}
