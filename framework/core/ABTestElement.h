@@ -1,0 +1,19 @@
+// One A/B test as the settings asset lists it: its name, the share of devices
+// that take part (a fraction from 0 to 1) and the number of groups.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Fields.h"
+
+namespace Brightloom {
+
+struct ABTestElement {
+    std::string Name;
+    float Percent = 0;
+    int GroupCount = 0;
+
+    static void Describe(engine::Fields<ABTestElement>& f);
+};
+
+}  // namespace Brightloom

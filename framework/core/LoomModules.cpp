@@ -1,0 +1,104 @@
+#include "framework/core/LoomModules.h"
+
+#include <algorithm>
+
+#include "engine/platform/Log.h"
+#include "framework/core/AppUtil.h"
+#include "framework/core/Helper.h"
+#include "framework/core/LoomApp.h"
+#include "framework/core/MnEvents.h"
+#include "framework/core/MnThread.h"
+
+namespace Brightloom {
+
+namespace {
+
+TaskDelegate<std::any> Stage(engine::Task<void> (*handler)(std::any)) {
+    return handler;
+}
+TaskDelegate<bool> Flag(engine::Task<void> (*handler)(bool)) {
+    return handler;
+}
+
+ActionSortedBase<std::any>* StageList(HubList list) {
+    switch (list) {
+        case HubList::InitAfterAssembliesLoaded:
+            return &LoomApp::InitAfterAssembliesLoaded;
+        case HubList::InitBeforeSplashScreen:
+            return &LoomApp::InitBeforeSplashScreen;
+        case HubList::InitBeforeSceneLoad:
+            return &LoomApp::InitBeforeSceneLoad;
+        case HubList::InitAfterSceneLoad:
+            return &LoomApp::InitAfterSceneLoad;
+        case HubList::InitBeforeStart:
+            return &LoomApp::InitBeforeStart;
+        case HubList::InitOnStart:
+            return &LoomApp::InitOnStart;
+        default:
+            return nullptr;
+    }
+}
+
+ActionSortedBase<bool>* FlagList(HubList list) {
+    switch (list) {
+        case HubList::OnApplication_Pause:
+            return &LoomApp::OnApplication_Pause;
+        case HubList::OnApplication_Focus:
+            return &LoomApp::OnApplication_Focus;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+const std::vector<ModuleRow>& LoomModules::Table() {
+    using L = HubList;
+    static const std::vector<ModuleRow> rows = {
+        // module     Register()           hub list                        order  handler
+        {"AppUtil", &AppUtil::Register, L::InitAfterAssembliesLoaded, -1,
+         Stage(&AppUtil::InitAfterAssembliesLoaded)},
+        {"MnEvents", &MnEvents::Register, L::InitAfterAssembliesLoaded, 10,
+         Stage(&MnEvents::InitAfterAssembliesLoadedRegister)},
+        {"Helper", &Helper::Register, L::InitBeforeSceneLoad, -11,
+         Stage(&Helper::InitBeforeSceneLoad)},
+        {"Helper", &Helper::Register, L::OnApplication_Pause, -10,
+         Flag(&Helper::OnApplication_Pause)},
+        {"Helper", &Helper::Register, L::OnApplication_Focus, -10,
+         Flag(&Helper::OnApplication_Focus)},
+        {"MnThread", &MnThread::Register, L::InitAfterSceneLoad, -10,
+         Stage(&MnThread::InitAfterSceneLoad)},
+    };
+    return rows;
+}
+
+void LoomModules::RegisterAll() {
+    std::vector<void (*)()> called;
+    for (const ModuleRow& row : Table()) {
+        if (std::find(called.begin(), called.end(), row.Register) != called.end()) continue;
+        called.push_back(row.Register);
+        row.Register();
+    }
+}
+
+void LoomModules::AddHubHandlers(const std::string& module) {
+    bool found = false;
+    for (const ModuleRow& row : Table()) {
+        if (row.module != module) continue;
+        found = true;
+        if (row.list == HubList::None) continue;
+        auto* stage = std::get_if<TaskDelegate<std::any>>(&row.handler);
+        auto* flag = std::get_if<TaskDelegate<bool>>(&row.handler);
+        if (stage && StageList(row.list)) {
+            StageList(row.list)->Register(true, *stage, "Client", row.order, false);
+        } else if (flag && FlagList(row.list)) {
+            FlagList(row.list)->Register(true, *flag, "Client", row.order, false);
+        } else {
+            engine::Log::Error("LoomModules:AddHubHandlers:" + module +
+                               ":handler does not fit its list");
+        }
+    }
+    if (!found) engine::Log::Error("LoomModules:AddHubHandlers:unknown module:" + module);
+}
+
+}  // namespace Brightloom
