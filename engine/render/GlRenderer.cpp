@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
@@ -92,8 +93,14 @@ GLuint Link(const char* vertex, const char* fragment) {
     return p;
 }
 
-// The default view: the object tagged "MainCamera", 60 degrees vertical.
+// The default view: the main camera, or else a camera-less object tagged
+// "MainCamera" seen with 60 degrees vertically.
 bool DefaultView(int width, int height, Matrix4& view, Matrix4& projection) {
+    if (Camera* main = Camera::Main()) {
+        view = main->ViewMatrix();
+        projection = main->ProjectionMatrix();
+        return true;
+    }
     SceneObject* cam = SceneObject::FindWithTag("MainCamera");
     Matrix4 world = cam ? cam->GetTransform().LocalToWorldMatrix()
                         : glm::translate(Matrix4(1), Vector3(0, 5, -10));
@@ -154,7 +161,8 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::Draw(int width, int height) {
     ++frame_;
     glViewport(0, 0, width, height);
-    glClearColor(0.53f, 0.72f, 0.9f, 1);
+    Color sky = Camera::Main() ? Camera::Main()->backgroundColor : Color{0.53f, 0.72f, 0.9f, 1};
+    glClearColor(sky.r, sky.g, sky.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Matrix4 view(1), projection(1);
     viewProvider()(width, height, view, projection);
