@@ -21,13 +21,16 @@ int Button::AddListener(Listener listener) {
 }
 
 bool Button::RemoveListener(int id) {
-    auto it = std::find_if(listeners_.begin(), listeners_.end(), [id](const Entry& e) { return e.id == id; });
+    auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                           [id](const Entry& e) { return e.id == id; });
     if (it == listeners_.end()) return false;
     listeners_.erase(it);
     return true;
 }
 
-void Button::RemoveAllListeners() { listeners_.clear(); }
+void Button::RemoveAllListeners() {
+    listeners_.clear();
+}
 
 bool Button::IsInteractable() const {
     return interactable && IsActiveAndEnabled() && CanvasGroup::AllowsInteraction(Owner());
@@ -56,6 +59,8 @@ bool Button::Click() {
     return true;
 }
 
-void Button::OnPointerClick(const PointerEvent&) { Click(); }
+void Button::OnPointerClick(const PointerEvent&) {
+    Click();
+}
 
 }  // namespace engine

@@ -9,17 +9,19 @@
 namespace engine {
 
 namespace {
-Canvas::WorldToScreen& projector() {
-    static Canvas::WorldToScreen p;
-    return p;
+std::optional<Vector2> Project(Camera* camera, const Vector3& world) {
+    if (!camera) return std::nullopt;
+    Vector3 p = camera->WorldToScreenPoint(world);
+    if (!(p.z > 0)) return std::nullopt;
+    return Vector2(p.x, p.y);
 }
 }  // namespace
 
 ARVELLE_REGISTER_TYPE(Canvas, Component);
 
 void Canvas::Describe(Fields<Canvas>& f) {
-    f("renderMode", &Canvas::renderMode)("sortingOrder", &Canvas::sortingOrder)("overrideSorting",
-                                                                                &Canvas::overrideSorting);
+    f("renderMode", &Canvas::renderMode)("sortingOrder", &Canvas::sortingOrder)(
+        "overrideSorting", &Canvas::overrideSorting)("worldCamera", &Canvas::worldCamera);
 }
 
 Canvas& Canvas::RootCanvas() {
@@ -35,7 +37,9 @@ bool Canvas::IsRootCanvas() const {
     return true;
 }
 
-bool Canvas::IsScreenOverlay() { return RootCanvas().renderMode == RenderMode::ScreenSpaceOverlay; }
+bool Canvas::IsScreenOverlay() {
+    return RootCanvas().renderMode == RenderMode::ScreenSpaceOverlay;
+}
 
 int Canvas::EffectiveSortingOrder() {
     for (SceneObject* o = &Owner(); o; o = o->GetParent()) {
@@ -49,8 +53,10 @@ int Canvas::EffectiveSortingOrder() {
 float Canvas::ScaleFactor() {
     Canvas& root = RootCanvas();
     CanvasScaler* scaler = root.Owner().GetComponent<CanvasScaler>();
-    if (!scaler || !scaler->IsEnabled() || root.renderMode != RenderMode::ScreenSpaceOverlay) return 1;
-    return scaler->ComputeScaleFactor(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    if (!scaler || !scaler->IsEnabled() || root.renderMode != RenderMode::ScreenSpaceOverlay)
+        return 1;
+    return scaler->ComputeScaleFactor(static_cast<float>(Screen::Width()),
+                                      static_cast<float>(Screen::Height()));
 }
 
 Rect Canvas::PixelRect() {
@@ -72,11 +78,20 @@ void Canvas::ForceUpdateCanvases() {
     });
 }
 
-void Canvas::SetWorldToScreenProjector(WorldToScreen p) { projector() = std::move(p); }
+Camera* Canvas::ScreenCamera() {
+    Canvas& root = RootCanvas();
+    if (root.renderMode == RenderMode::ScreenSpaceOverlay) return nullptr;
+    if (Camera* c = root.worldCamera.Get()) return c;
+    return Camera::Main();
+}
 
-std::optional<Vector2> Canvas::ProjectToScreen(const Vector3& world) {
-    if (!projector()) return std::nullopt;
-    return projector()(world);
+std::optional<Vector2> Canvas::WorldToScreen(const Vector3& world) {
+    if (IsScreenOverlay()) return Vector2(world.x, world.y);
+    return Project(ScreenCamera(), world);
+}
+
+std::optional<Vector2> Canvas::WorldToScreenMain(const Vector3& world) {
+    return Project(Camera::Main(), world);
 }
 
 }  // namespace engine

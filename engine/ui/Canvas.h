@@ -2,16 +2,17 @@
 // rectangle is the screen (divided by the scale factor of a CanvasScaler on
 // the same object) and world positions below it are screen pixels. A
 // world-space canvas keeps its own transform and size and is placed in the
-// scene like any object (health bars, labels above characters).
+// scene like any object (health bars, labels above characters) and reaches
+// the screen through a camera.
 //
 // Canvases draw and receive pointer hits in order of sortingOrder, higher on
 // top; a canvas nested in another belongs to its parent's layer unless it
 // overrides the sorting.
 #pragma once
 
-#include <functional>
 #include <optional>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/ui/Rect.h"
@@ -28,6 +29,9 @@ public:
     // Nested canvases only: use this canvas's sortingOrder instead of the
     // enclosing canvas's.
     bool overrideSorting = false;
+    // World-space canvases: the camera that shows them on the screen; the
+    // main camera when not set.
+    Ref<Camera> worldCamera;
 
     // The outermost enabled canvas above (or at) this one.
     Canvas& RootCanvas();
@@ -46,12 +50,15 @@ public:
     // positions they drive.
     static void ForceUpdateCanvases();
 
-    // How world-space UI is projected onto the screen, installed by whatever
-    // owns the camera; without one, world-space UI has no screen rectangle and
-    // takes no pointer hits.
-    using WorldToScreen = std::function<std::optional<Vector2>(const Vector3& world)>;
-    static void SetWorldToScreenProjector(WorldToScreen projector);
-    static std::optional<Vector2> ProjectToScreen(const Vector3& world);
+    // The camera that puts this canvas on the screen: the root canvas's
+    // worldCamera, else the main camera; null for overlay canvases.
+    Camera* ScreenCamera();
+    // A world point of this canvas's UI in screen pixels; none for a point
+    // behind the camera or without a camera.
+    std::optional<Vector2> WorldToScreen(const Vector3& world);
+    // The same for UI that no canvas holds (labels on plain objects), through
+    // the main camera.
+    static std::optional<Vector2> WorldToScreenMain(const Vector3& world);
 };
 
 }  // namespace engine

@@ -9,15 +9,16 @@ ARVELLE_REGISTER_TYPE(CanvasScaler, Component);
 
 void CanvasScaler::Describe(Fields<CanvasScaler>& f) {
     f("uiScaleMode", &CanvasScaler::uiScaleMode)("scaleFactor", &CanvasScaler::scaleFactor)(
-        "referenceResolution", &CanvasScaler::referenceResolution)("matchWidthOrHeight",
-                                                                    &CanvasScaler::matchWidthOrHeight);
+        "referenceResolution", &CanvasScaler::referenceResolution)(
+        "matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
 }
 
 float CanvasScaler::ComputeScaleFactor(float screenWidth, float screenHeight) const {
     float factor = scaleFactor;
     if (uiScaleMode == ScaleMode::ScaleWithScreenSize) {
         // A zero or negative reference size cannot be matched; fall back to 1.
-        if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenWidth <= 0 || screenHeight <= 0)
+        if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenWidth <= 0 ||
+            screenHeight <= 0)
             return 1;
         float logW = std::log2(screenWidth / referenceResolution.x);
         float logH = std::log2(screenHeight / referenceResolution.y);

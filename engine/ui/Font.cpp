@@ -4,6 +4,8 @@ namespace engine {
 
 ARVELLE_REGISTER_TYPE(Font, void);
 
-void Font::Describe(Fields<Font>& f) { f("file", &Font::file); }
+void Font::Describe(Fields<Font>& f) {
+    f("file", &Font::file);
+}
 
 }  // namespace engine

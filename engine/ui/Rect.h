@@ -19,7 +19,9 @@ struct Rect {
     Vector2 Size() const { return {width, height}; }
     Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     // Edges included, so neighbouring rectangles both claim their shared edge.
-    bool Contains(Vector2 p) const { return p.x >= x && p.x <= XMax() && p.y >= y && p.y <= YMax(); }
+    bool Contains(Vector2 p) const {
+        return p.x >= x && p.x <= XMax() && p.y >= y && p.y <= YMax();
+    }
     bool operator==(const Rect&) const = default;
 };
 

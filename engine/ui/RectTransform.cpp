@@ -19,8 +19,9 @@ TypeInfo MakeRectTransformType() {
     t.base = Transform().GetTypeInfo();
     t.createComponent = [] { return std::unique_ptr<Component>(new RectTransform()); };
     Fields<RectTransform> f(t);
-    f("anchorMin", &RectTransform::anchorMin)("anchorMax", &RectTransform::anchorMax)("pivot", &RectTransform::pivot)(
-        "anchoredPosition", &RectTransform::anchoredPosition)("sizeDelta", &RectTransform::sizeDelta);
+    f("anchorMin", &RectTransform::anchorMin)("anchorMax", &RectTransform::anchorMax)(
+        "pivot", &RectTransform::pivot)("anchoredPosition", &RectTransform::anchoredPosition)(
+        "sizeDelta", &RectTransform::sizeDelta);
     return t;
 }
 
@@ -31,7 +32,9 @@ Canvas* OverlayRootCanvas(const RectTransform& rt) {
     return c->renderMode == Canvas::RenderMode::ScreenSpaceOverlay ? c : nullptr;
 }
 
-RectTransform* ParentRect(const Transform& t) { return dynamic_cast<RectTransform*>(t.GetParent()); }
+RectTransform* ParentRect(const Transform& t) {
+    return dynamic_cast<RectTransform*>(t.GetParent());
+}
 
 bool InsideQuad(const Vector2 q[4], Vector2 p) {
     // Inside when p is on the same side of every edge (either winding); a
@@ -69,7 +72,8 @@ Rect RectTransform::GetRect() const {
     Vector2 size;
     if (Canvas* canvas = OverlayRootCanvas(*this)) {
         float s = canvas->ScaleFactor();
-        size = Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) / s;
+        size =
+            Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) / s;
     } else if (ParentRect(*this)) {
         size = ParentSize() * (anchorMax - anchorMin) + sizeDelta;
     } else {
@@ -136,12 +140,8 @@ bool RectTransform::GetScreenCorners(Vector2 out[4]) {
     Vector3 world[4];
     GetWorldCorners(world);
     Canvas* canvas = Owner().GetComponentInParent<Canvas>(true);
-    if (canvas && canvas->IsScreenOverlay()) {
-        for (int i = 0; i < 4; ++i) out[i] = {world[i].x, world[i].y};
-        return true;
-    }
     for (int i = 0; i < 4; ++i) {
-        auto p = Canvas::ProjectToScreen(world[i]);
+        auto p = canvas ? canvas->WorldToScreen(world[i]) : Canvas::WorldToScreenMain(world[i]);
         if (!p) return false;
         out[i] = *p;
     }

@@ -33,8 +33,8 @@ public:
     // Corners in world space: bottom left, top left, top right, bottom right.
     // Under a screen-overlay canvas world space is screen pixels.
     void GetWorldCorners(Vector3 out[4]);
-    // The corners on the screen in pixels, in the same order. False when the
-    // object is world-space UI and no projector is installed (see Canvas).
+    // The corners on the screen in pixels, in the same order. False for
+    // world-space UI without a camera or partly behind it.
     bool GetScreenCorners(Vector2 out[4]);
     // Axis-aligned bounds of the screen corners.
     std::optional<Rect> GetScreenRect();

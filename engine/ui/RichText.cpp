@@ -14,7 +14,8 @@ ARVELLE_REGISTER_TYPE(RichText, Graphic);
 
 void RichText::Describe(Fields<RichText>& f) {
     f("text", &RichText::text)("fontSize", &RichText::fontSize)("alignment", &RichText::alignment)(
-        "font", &RichText::font)("spriteSheet", &RichText::spriteSheet)("richText", &RichText::richText);
+        "font", &RichText::font)("spriteSheet", &RichText::spriteSheet)("richText",
+                                                                        &RichText::richText);
 }
 
 namespace {
@@ -44,9 +45,10 @@ bool ParseFloat(const std::string& s, float& out) {
 
 bool ParseColor(const std::string& value, Color& out) {
     static const std::map<std::string, Color> named = {
-        {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},         {"red", {1, 0, 0, 1}},
-        {"green", {0, 1, 0, 1}},      {"blue", {0, 0, 1, 1}},          {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"orange", {1, 0.5f, 0, 1}},  {"purple", {0.63f, 0.13f, 0.94f, 1}},
+        {"white", {1, 1, 1, 1}},     {"black", {0, 0, 0, 1}},
+        {"red", {1, 0, 0, 1}},       {"green", {0, 1, 0, 1}},
+        {"blue", {0, 0, 1, 1}},      {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"orange", {1, 0.5f, 0, 1}}, {"purple", {0.63f, 0.13f, 0.94f, 1}},
     };
     if (auto it = named.find(Lower(value)); it != named.end()) {
         out = it->second;
@@ -54,7 +56,8 @@ bool ParseColor(const std::string& value, Color& out) {
     }
     if (value.size() < 2 || value[0] != '#') return false;
     std::string hex = value.substr(1);
-    if (!std::all_of(hex.begin(), hex.end(), [](unsigned char c) { return std::isxdigit(c); })) return false;
+    if (!std::all_of(hex.begin(), hex.end(), [](unsigned char c) { return std::isxdigit(c); }))
+        return false;
     if (hex.size() == 3 || hex.size() == 4) {
         std::string wide;
         for (char c : hex) wide += std::string(2, c);
@@ -63,7 +66,8 @@ bool ParseColor(const std::string& value, Color& out) {
     if (hex.size() == 6) hex += "ff";
     if (hex.size() != 8) return false;
     float channel[4];
-    for (int i = 0; i < 4; ++i) channel[i] = static_cast<float>(std::stoi(hex.substr(i * 2, 2), nullptr, 16)) / 255.0f;
+    for (int i = 0; i < 4; ++i)
+        channel[i] = static_cast<float>(std::stoi(hex.substr(i * 2, 2), nullptr, 16)) / 255.0f;
     out = {channel[0], channel[1], channel[2], channel[3]};
     return true;
 }
@@ -205,8 +209,8 @@ private:
         if (!runs_.empty()) {
             TextRun& last = runs_.back();
             if (last.kind == TextRun::Kind::Text && last.hasColor == run.hasColor &&
-                (!run.hasColor || last.color == run.color) && last.bold == run.bold && last.italic == run.italic &&
-                last.size == run.size) {
+                (!run.hasColor || last.color == run.color) && last.bold == run.bold &&
+                last.italic == run.italic && last.size == run.size) {
                 last.text += chars;
                 return;
             }

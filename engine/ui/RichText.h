@@ -21,9 +21,15 @@ class RichText : public Graphic {
     ARVELLE_TYPE(RichText)
 public:
     enum class Alignment {
-        TopLeft, Top, TopRight,
-        Left, Center, Right,
-        BottomLeft, Bottom, BottomRight,
+        TopLeft,
+        Top,
+        TopRight,
+        Left,
+        Center,
+        Right,
+        BottomLeft,
+        Bottom,
+        BottomRight,
     };
 
     std::string text;
@@ -44,7 +50,8 @@ public:
     // Not under a screen-overlay canvas: drawn in the world.
     bool IsWorldSpace() const;
 
-    static std::vector<TextRun> Parse(const std::string& markup, const SpriteSheet* sheet = nullptr);
+    static std::vector<TextRun> Parse(const std::string& markup,
+                                      const SpriteSheet* sheet = nullptr);
 
 private:
     mutable std::vector<TextRun> runs_;

@@ -8,8 +8,8 @@ namespace engine {
 ARVELLE_REGISTER_TYPE(ScrollRect, Component);
 
 void ScrollRect::Describe(Fields<ScrollRect>& f) {
-    f("content", &ScrollRect::content)("viewport", &ScrollRect::viewport)("horizontal", &ScrollRect::horizontal)(
-        "vertical", &ScrollRect::vertical);
+    f("content", &ScrollRect::content)("viewport", &ScrollRect::viewport)(
+        "horizontal", &ScrollRect::horizontal)("vertical", &ScrollRect::vertical);
 }
 
 namespace {
@@ -67,10 +67,18 @@ void ScrollRect::SetNormalized(int axis, float value) {
     c->UpdateLayout();
 }
 
-float ScrollRect::VerticalNormalizedPosition() { return Normalized(1); }
-void ScrollRect::SetVerticalNormalizedPosition(float value) { SetNormalized(1, value); }
-float ScrollRect::HorizontalNormalizedPosition() { return Normalized(0); }
-void ScrollRect::SetHorizontalNormalizedPosition(float value) { SetNormalized(0, value); }
+float ScrollRect::VerticalNormalizedPosition() {
+    return Normalized(1);
+}
+void ScrollRect::SetVerticalNormalizedPosition(float value) {
+    SetNormalized(1, value);
+}
+float ScrollRect::HorizontalNormalizedPosition() {
+    return Normalized(0);
+}
+void ScrollRect::SetHorizontalNormalizedPosition(float value) {
+    SetNormalized(0, value);
+}
 
 void ScrollRect::OnDrag(Vector2 screenDelta) {
     RectTransform* view = Viewport();

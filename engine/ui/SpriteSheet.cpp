@@ -4,7 +4,9 @@ namespace engine {
 
 ARVELLE_REGISTER_TYPE(SpriteSheet, void);
 
-void SpriteSheet::Describe(Fields<SpriteSheet>& f) { f("sprites", &SpriteSheet::sprites); }
+void SpriteSheet::Describe(Fields<SpriteSheet>& f) {
+    f("sprites", &SpriteSheet::sprites);
+}
 
 Sprite* SpriteSheet::Get(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= sprites.size()) return nullptr;

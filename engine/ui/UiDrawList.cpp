@@ -85,11 +85,13 @@ std::vector<UiDrawItem> UiDrawList::Collect() {
     SceneManager::ForEachScene([&](Scene& scene) {
         for (auto& root : scene.Roots()) collector.Visit(*root, Layer{});
     });
-    std::stable_sort(collector.items.begin(), collector.items.end(), [](const UiDrawItem& a, const UiDrawItem& b) {
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        if (a.layer != b.layer) return a.layer < b.layer;
-        return a.order < b.order;
-    });
+    std::stable_sort(collector.items.begin(), collector.items.end(),
+                     [](const UiDrawItem& a, const UiDrawItem& b) {
+                         if (a.sortingOrder != b.sortingOrder)
+                             return a.sortingOrder < b.sortingOrder;
+                         if (a.layer != b.layer) return a.layer < b.layer;
+                         return a.order < b.order;
+                     });
     return std::move(collector.items);
 }
 

@@ -46,14 +46,16 @@ void Deliver(SceneObject* target, PointerEvent event, F&& call) {
 }
 
 void SendDown(SceneObject* target, const PointerEvent& e) {
-    Deliver<IPointerDownHandler>(target, e, [](IPointerDownHandler& h, const PointerEvent& ev) { h.OnPointerDown(ev); });
+    Deliver<IPointerDownHandler>(
+        target, e, [](IPointerDownHandler& h, const PointerEvent& ev) { h.OnPointerDown(ev); });
 }
 void SendUp(SceneObject* target, const PointerEvent& e) {
-    Deliver<IPointerUpHandler>(target, e, [](IPointerUpHandler& h, const PointerEvent& ev) { h.OnPointerUp(ev); });
+    Deliver<IPointerUpHandler>(
+        target, e, [](IPointerUpHandler& h, const PointerEvent& ev) { h.OnPointerUp(ev); });
 }
 void SendClick(SceneObject* target, const PointerEvent& e) {
-    Deliver<IPointerClickHandler>(target, e,
-                                  [](IPointerClickHandler& h, const PointerEvent& ev) { h.OnPointerClick(ev); });
+    Deliver<IPointerClickHandler>(
+        target, e, [](IPointerClickHandler& h, const PointerEvent& ev) { h.OnPointerClick(ev); });
 }
 
 // Whether a click on the object would be taken: buttons only when
@@ -72,13 +74,15 @@ public:
 
     void OnBoot() override {
         Clear();
-        Input::SetClickHandler([](const std::string& path) { return UiEventSystem::ClickPath(path); });
+        Input::SetClickHandler(
+            [](const std::string& path) { return UiEventSystem::ClickPath(path); });
     }
 
     void OnFrameStart() override {
         Canvas::ForceUpdateCanvases();
         Vector2 position = Input::PointerPosition();
-        bool down = Input::PointerWentDown(), up = Input::PointerWentUp(), held = Input::PointerHeld();
+        bool down = Input::PointerWentDown(), up = Input::PointerWentUp(),
+             held = Input::PointerHeld();
         if (down && up && held) {
             // Released and pressed again within one frame: finish the old press.
             Release(position);
@@ -125,8 +129,10 @@ private:
     void Drag(Vector2 position) {
         ScrollRect* scroll = scroll_.Get();
         if (!scroll) return;
-        if (!dragging_ && glm::length(position - pressPosition_) > UiEventSystem::kDragThreshold) dragging_ = true;
-        if (dragging_ && CanvasGroup::AllowsInteraction(scroll->Owner())) scroll->OnDrag(position - lastPosition_);
+        if (!dragging_ && glm::length(position - pressPosition_) > UiEventSystem::kDragThreshold)
+            dragging_ = true;
+        if (dragging_ && CanvasGroup::AllowsInteraction(scroll->Owner()))
+            scroll->OnDrag(position - lastPosition_);
         lastPosition_ = position;
     }
 

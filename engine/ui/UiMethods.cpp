@@ -33,9 +33,11 @@ bool UiMethods::Has(const std::string& qualifiedName) {
     return t != registry().end() && t->second.count(method) > 0;
 }
 
-std::string UiMethods::Invoke(SceneObject& target, const std::string& qualifiedName, bool argument) {
+std::string UiMethods::Invoke(SceneObject& target, const std::string& qualifiedName,
+                              bool argument) {
     std::string type, method;
-    if (!Split(qualifiedName, type, method)) return "\"" + qualifiedName + "\" is not of the form Type.Method";
+    if (!Split(qualifiedName, type, method))
+        return "\"" + qualifiedName + "\" is not of the form Type.Method";
     if (type == "SceneObject" && method == "SetActive") {
         target.SetActive(argument);
         return {};

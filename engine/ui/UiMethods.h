@@ -24,7 +24,8 @@ public:
     static bool Register(const std::string& typeName, const std::string& method, Invoker invoker);
     template <class T>
     static bool Register(const std::string& method, void (T::*fn)()) {
-        return Register(T::StaticType().name, method, [fn](Component& c, bool) { (static_cast<T&>(c).*fn)(); });
+        return Register(T::StaticType().name, method,
+                        [fn](Component& c, bool) { (static_cast<T&>(c).*fn)(); });
     }
     template <class T>
     static bool Register(const std::string& method, void (T::*fn)(bool)) {
@@ -41,6 +42,6 @@ public:
 
 }  // namespace engine
 
-#define ARVELLE_UI_METHOD(Class, Method)                                                 \
-    static const bool arvelle_ui_method_##Class##_##Method =                             \
+#define ARVELLE_UI_METHOD(Class, Method)                     \
+    static const bool arvelle_ui_method_##Class##_##Method = \
         ::engine::UiMethods::Register(#Method, &Class::Method)

@@ -49,7 +49,8 @@ TEST(Button, DoesNotFireWhenNotInteractable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        auto& panel = h.Instantiate(R"({"name": "Panel", "rect": true, "components": [{"type": "CanvasGroup"}],
+        auto& panel = h.Instantiate(
+            R"({"name": "Panel", "rect": true, "components": [{"type": "CanvasGroup"}],
                                         "children": [{"name": "Buy", "rect": true, "components": [{"type": "Button"}]}]})");
         SceneObject& o = panel.GetTransform().Find("Buy")->Owner();
         auto* button = o.GetComponent<Button>();
@@ -83,7 +84,8 @@ TEST(Button, AuthoredCallsRunBeforeListenersAndErrorsAreLogged) {
     auto* button = root.GetTransform().Find("Buy")->Owner().GetComponent<Button>();
     button->AddListener([] { Journal().push_back("listener"); });
     EXPECT_TRUE(button->Click());
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"screen.Mark", "screen.Flag(true)", "listener"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"screen.Mark", "screen.Flag(true)", "listener"}));
     EXPECT_FALSE(root.GetTransform().Find("Panel")->Owner().IsActiveSelf());
     EXPECT_TRUE(h.Logs().Contains("no UI method TapRecorder.Missing is registered"));
     EXPECT_TRUE(h.Logs().Contains("object \"Panel\" has no TapRecorder for TapRecorder.Mark"));

@@ -36,8 +36,10 @@ TEST(CanvasGroup, AlphaMultipliesDownTheTree) {
     auto& canvas = h.Instantiate(kTree);
     SceneObject& icon = canvas.GetTransform().Find("Panel/Icon")->Owner();
     EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(icon), 0.25f);
-    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(canvas.GetTransform().Find("Panel/Own")->Owner()), 0.4f);
-    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(canvas.GetTransform().Find("Plain")->Owner()), 0.5f);
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(canvas.GetTransform().Find("Panel/Own")->Owner()),
+                    0.4f);
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(canvas.GetTransform().Find("Plain")->Owner()),
+                    0.5f);
 
     auto items = UiDrawList::Collect();
     const UiDrawItem* drawn = ItemFor(items, "Icon");
@@ -71,7 +73,8 @@ TEST(CanvasGroup, InteractableAndBlocksRaycastsFollowTheSameChain) {
 
 TEST(CanvasGroup, AlphaOutsideRangeIsClampedWhenApplied) {
     Harness h;
-    auto& o = h.Instantiate(R"({"name": "G", "rect": true, "components": [{"type": "CanvasGroup", "alpha": 1.5}],
+    auto& o = h.Instantiate(
+        R"({"name": "G", "rect": true, "components": [{"type": "CanvasGroup", "alpha": 1.5}],
                                 "children": [{"name": "C", "rect": true,
                                               "components": [{"type": "CanvasGroup", "alpha": -0.5}]}]})");
     EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(o), 1.0f);

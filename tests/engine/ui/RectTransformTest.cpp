@@ -10,7 +10,9 @@ using namespace engine;
 
 namespace {
 
-RectTransform& RectOf(SceneObject& o) { return dynamic_cast<RectTransform&>(o.GetTransform()); }
+RectTransform& RectOf(SceneObject& o) {
+    return dynamic_cast<RectTransform&>(o.GetTransform());
+}
 
 void ExpectCorners(RectTransform& rt, Rect expected) {
     Vector3 c[4];
@@ -35,20 +37,45 @@ TEST(RectTransform, LayoutFromAnchorsPivotAndAnchoredPosition) {
         Rect screen;
     };
     const Case cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {450, 975, 100, 50}},
-        {"offset", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, -20}, {100, 50}, {460, 955, 100, 50}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 50},
+         {450, 975, 100, 50}},
+        {"offset",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {10, -20},
+         {100, 50},
+         {460, 955, 100, 50}},
         {"bottom-left pivot", {0, 0}, {0, 0}, {0, 0}, {5, 5}, {100, 50}, {5, 5, 100, 50}},
         {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {200, 100}, {800, 1900, 200, 100}},
         {"full stretch", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 1000, 2000}},
-        {"stretch with inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -100}, {20, 50, 960, 1900}},
+        {"stretch with inset",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-40, -100},
+         {20, 50, 960, 1900}},
         {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 150}, {0, 1840, 1000, 150}},
-        {"stretch, pivot off centre", {0.25f, 0}, {0.75f, 0.5f}, {0, 0}, {0, 0}, {0, 0}, {250, 0, 500, 1000}},
+        {"stretch, pivot off centre",
+         {0.25f, 0},
+         {0.75f, 0.5f},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {250, 0, 500, 1000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
         Screen::SetSize(1000, 2000);
-        auto& canvas = h.Instantiate(R"({"name": "Canvas", "rect": true, "components": [{"type": "Canvas"}],
+        auto& canvas =
+            h.Instantiate(R"({"name": "Canvas", "rect": true, "components": [{"type": "Canvas"}],
                                          "children": [{"name": "Box", "rect": true}]})");
         auto& box = RectOf(canvas.GetTransform().Find("Box")->Owner());
         box.anchorMin = c.anchorMin;
@@ -106,7 +133,8 @@ TEST(RectTransform, CanvasScalerMapsReferenceResolution) {
 TEST(RectTransform, MovingTheTransformUpdatesAnchoredPosition) {
     Harness h;
     Screen::SetSize(1000, 2000);
-    auto& canvas = h.Instantiate(R"({"name": "Canvas", "rect": true, "components": [{"type": "Canvas"}],
+    auto& canvas =
+        h.Instantiate(R"({"name": "Canvas", "rect": true, "components": [{"type": "Canvas"}],
                                      "children": [{"name": "Label", "rect": true}]})");
     auto& label = RectOf(canvas.GetTransform().Find("Label")->Owner());
     label.UpdateLayout();
@@ -131,20 +159,28 @@ TEST(RectTransform, WorldSpaceCanvasUsesItsOwnTransformAndSize) {
                                                    "sizeDelta": [0, 0]}}]})");
     auto& bar = RectOf(canvas.GetTransform().Find("Bar")->Owner());
     ExpectCorners(bar, {9, 1.75f, 1, 0.5f});
-    // No projector installed: no screen rectangle and no hits.
+    // No camera: no screen rectangle (and so no hits).
     EXPECT_FALSE(bar.GetScreenRect());
-    Canvas::SetWorldToScreenProjector([](const Vector3& w) { return std::optional<Vector2>(Vector2(w.x, w.y) * 100.0f); });
+    // An orthographic camera 10 units behind, showing 10 x 20 units of a
+    // 1080 x 1920 screen centred on (10, 2): 108 pixels per unit.
+    auto& cam = h.Instantiate(
+        R"({"name": "Cam", "tag": "MainCamera", "transform": {"position": [10, 2, -5]},
+        "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 8.888889}]})");
+    (void)cam;
     auto r = bar.GetScreenRect();
-    Canvas::SetWorldToScreenProjector(nullptr);
     ASSERT_TRUE(r);
-    EXPECT_NEAR(r->x, 900, 1e-2);
-    EXPECT_NEAR(r->height, 50, 1e-2);
+    EXPECT_NEAR(r->x, 540 - 108, 0.5);
+    EXPECT_NEAR(r->y, 960 - 0.25 * 108, 0.5);
+    EXPECT_NEAR(r->width, 108, 0.5);
+    EXPECT_NEAR(r->height, 54, 0.5);
+    EXPECT_TRUE(bar.ContainsScreenPoint({500, 950}));
 }
 
 TEST(RectTransform, SetSizeWithCurrentAnchors) {
     Harness h;
     Screen::SetSize(1000, 2000);
-    auto& canvas = h.Instantiate(R"({"name": "Canvas", "rect": true, "components": [{"type": "Canvas"}],
+    auto& canvas =
+        h.Instantiate(R"({"name": "Canvas", "rect": true, "components": [{"type": "Canvas"}],
                                      "children": [{"name": "Bar", "transform": {"anchorMin": [0.2, 0], "anchorMax": [0.6, 0]}}]})");
     auto& bar = RectOf(canvas.GetTransform().Find("Bar")->Owner());
     bar.SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 300);

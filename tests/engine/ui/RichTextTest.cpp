@@ -73,9 +73,11 @@ TEST(RichText, ParsesMarkupIntoRuns) {
 
 TEST(RichText, ComponentReparsesWhenTheTextChangesAndUsesItsSpriteSheet) {
     Harness h;
-    h.WriteResource("ui/coin.json", R"({"type": "Sprite", "name": "coin", "texture": "textures/coin.png"})");
+    h.WriteResource("ui/coin.json",
+                    R"({"type": "Sprite", "name": "coin", "texture": "textures/coin.png"})");
     h.WriteResource("ui/gem.json", R"({"type": "Sprite", "name": "gem"})");
-    h.WriteResource("ui/icons.json", R"({"type": "SpriteSheet", "sprites": ["ui/coin", "ui/gem"]})");
+    h.WriteResource("ui/icons.json",
+                    R"({"type": "SpriteSheet", "sprites": ["ui/coin", "ui/gem"]})");
     auto& o = h.Instantiate(R"({"name": "Earned", "rect": true,
         "components": [{"type": "RichText", "text": "<sprite=0> 25", "fontSize": 40, "spriteSheet": "ui/icons"}]})");
     auto* text = o.GetComponent<RichText>();
@@ -95,12 +97,17 @@ TEST(RichText, ComponentReparsesWhenTheTextChangesAndUsesItsSpriteSheet) {
 
 TEST(RichText, WorldSpaceWhenNotUnderAnOverlayCanvas) {
     Harness h;
-    auto& overlay = h.Instantiate(R"({"name": "Canvas", "rect": true, "components": [{"type": "Canvas"}],
+    auto& overlay =
+        h.Instantiate(R"({"name": "Canvas", "rect": true, "components": [{"type": "Canvas"}],
         "children": [{"name": "Label", "rect": true, "components": [{"type": "RichText"}]}]})");
-    auto& world = h.Instantiate(R"({"name": "Hp", "rect": true, "components": [{"type": "Canvas", "renderMode": "WorldSpace"}],
+    auto& world = h.Instantiate(
+        R"({"name": "Hp", "rect": true, "components": [{"type": "Canvas", "renderMode": "WorldSpace"}],
         "children": [{"name": "Label", "rect": true, "components": [{"type": "RichText"}]}]})");
-    auto& plain = h.Instantiate(R"({"name": "Gate", "components": [{"type": "RichText", "text": "+10"}]})");
-    EXPECT_FALSE(overlay.GetTransform().Find("Label")->Owner().GetComponent<RichText>()->IsWorldSpace());
-    EXPECT_TRUE(world.GetTransform().Find("Label")->Owner().GetComponent<RichText>()->IsWorldSpace());
+    auto& plain =
+        h.Instantiate(R"({"name": "Gate", "components": [{"type": "RichText", "text": "+10"}]})");
+    EXPECT_FALSE(
+        overlay.GetTransform().Find("Label")->Owner().GetComponent<RichText>()->IsWorldSpace());
+    EXPECT_TRUE(
+        world.GetTransform().Find("Label")->Owner().GetComponent<RichText>()->IsWorldSpace());
     EXPECT_TRUE(plain.GetComponent<RichText>()->IsWorldSpace());
 }

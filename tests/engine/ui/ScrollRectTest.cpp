@@ -30,7 +30,8 @@ const char* kScroll = R"({
 
 float ContentTop(SceneObject& canvas) {
     Vector3 c[4];
-    dynamic_cast<RectTransform&>(canvas.GetTransform().Find("Scroll/Content")->Owner().GetTransform())
+    dynamic_cast<RectTransform&>(
+        canvas.GetTransform().Find("Scroll/Content")->Owner().GetTransform())
         .GetWorldCorners(c);
     return c[1].y;
 }
@@ -49,10 +50,7 @@ TEST(ScrollRect, NormalizedPositionMovesContentAndIsClamped) {
     };
     const Case cases[] = {
         {0, 0, 2250},  // bottom edge at the viewport bottom: top = 750 + 1500
-        {0.5f, 0.5f, 1750},
-        {1, 1, 1250},
-        {1.7f, 1, 1250},
-        {-3, 0, 2250},
+        {0.5f, 0.5f, 1750}, {1, 1, 1250}, {1.7f, 1, 1250}, {-3, 0, 2250},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);
@@ -66,7 +64,8 @@ TEST(ScrollRect, ContentThatFitsKeepsTheLastValue) {
     Harness h;
     Screen::SetSize(1000, 2000);
     auto& canvas = h.Instantiate(kScroll);
-    auto& content = dynamic_cast<RectTransform&>(canvas.GetTransform().Find("Scroll/Content")->Owner().GetTransform());
+    auto& content = dynamic_cast<RectTransform&>(
+        canvas.GetTransform().Find("Scroll/Content")->Owner().GetTransform());
     content.sizeDelta.y = 500;
     auto* scroll = canvas.GetTransform().Find("Scroll")->Owner().GetComponent<ScrollRect>();
     scroll->SetVerticalNormalizedPosition(0.25f);

@@ -14,16 +14,21 @@ using Lines = std::vector<std::string>;
 namespace {
 
 // A full-screen image with a recorder labelled with the object's name.
-std::string Layer(const std::string& name, const std::string& extra = "", const std::string& children = "") {
-    return R"({"name": ")" + name + R"(", "transform": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-               "components": [{"type": "Image")" + extra + R"(}, {"type": "TapRecorder", "label": ")" + name +
-           R"("}], "children": [)" + children + "]}";
+std::string Layer(const std::string& name, const std::string& extra = "",
+                  const std::string& children = "") {
+    return R"({"name": ")" + name +
+           R"(", "transform": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+               "components": [{"type": "Image")" +
+           extra + R"(}, {"type": "TapRecorder", "label": ")" + name + R"("}], "children": [)" +
+           children + "]}";
 }
 
 std::string CanvasOf(const std::string& name, int sortingOrder, const std::string& children) {
     return R"({"name": ")" + name + R"(", "rect": true,
-               "components": [{"type": "Canvas", "sortingOrder": )" + std::to_string(sortingOrder) + R"(}],
-               "children": [)" + children + "]}";
+               "components": [{"type": "Canvas", "sortingOrder": )" +
+           std::to_string(sortingOrder) + R"(}],
+               "children": [)" +
+           children + "]}";
 }
 
 void Tap(Harness& h, float x = 0.5f, float y = 0.5f) {
@@ -47,29 +52,36 @@ TEST(UiEventSystem, TapGoesToTheTopmostRaycastTarget) {
         {"equal sorting order: the later canvas",
          {CanvasOf("One", 0, Layer("A")), CanvasOf("Two", 0, Layer("B"))},
          {"B.down(B)", "B.up", "B.click"}},
-        {"later sibling above earlier", {CanvasOf("C", 0, Layer("First") + "," + Layer("Second"))},
+        {"later sibling above earlier",
+         {CanvasOf("C", 0, Layer("First") + "," + Layer("Second"))},
          {"Second.down(Second)", "Second.up", "Second.click"}},
-        {"child above parent", {CanvasOf("C", 0, Layer("Parent", "", Layer("Child")))},
+        {"child above parent",
+         {CanvasOf("C", 0, Layer("Parent", "", Layer("Child")))},
          {"Child.down(Child)", "Child.up", "Child.click"}},
         {"non-raycast image lets the tap through",
          {CanvasOf("C", 0, Layer("Bottom") + "," + Layer("Top", R"(, "raycastTarget": false)"))},
          {"Bottom.down(Bottom)", "Bottom.up", "Bottom.click"}},
         {"group that does not block raycasts",
-         {CanvasOf("C", 0,
-                   Layer("Bottom") + "," +
-                       R"({"name": "Fade", "rect": true, "components": [{"type": "CanvasGroup", "blocksRaycasts": false}],
-                           "children": [)" + Layer("Top") + "]}")},
+         {CanvasOf(
+             "C", 0,
+             Layer("Bottom") + "," +
+                 R"({"name": "Fade", "rect": true, "components": [{"type": "CanvasGroup", "blocksRaycasts": false}],
+                           "children": [)" +
+                 Layer("Top") + "]}")},
          {"Bottom.down(Bottom)", "Bottom.up", "Bottom.click"}},
         {"nested canvas overriding sorting",
-         {CanvasOf("C", 0,
-                   R"({"name": "Popup", "rect": true, "components": [{"type": "Canvas", "overrideSorting": true,
+         {CanvasOf(
+             "C", 0,
+             R"({"name": "Popup", "rect": true, "components": [{"type": "Canvas", "overrideSorting": true,
                                                                       "sortingOrder": 5}],
-                       "children": [)" + Layer("Popup") + "]}," + Layer("Later"))},
+                       "children": [)" +
+                 Layer("Popup") + "]}," + Layer("Later"))},
          {"Popup.down(Popup)", "Popup.up", "Popup.click"}},
         {"disabled canvas takes nothing",
          {CanvasOf("Back", 0, Layer("B")),
           R"({"name": "Off", "rect": true, "components": [{"type": "Canvas", "sortingOrder": 9, "enabled": false}],
-              "children": [)" + Layer("A") + "]}"},
+              "children": [)" +
+              Layer("A") + "]}"},
          {"B.down(B)", "B.up", "B.click"}},
     };
     for (const Case& c : cases) {
@@ -85,7 +97,8 @@ TEST(UiEventSystem, TapGoesToTheTopmostRaycastTarget) {
 TEST(UiEventSystem, InactiveAndMissedTargetsTakeNothing) {
     Harness h;
     Journal().clear();
-    auto& canvas = h.Instantiate(CanvasOf("C", 0, R"({"name": "Box", "transform": {"sizeDelta": [100, 100]},
+    auto& canvas =
+        h.Instantiate(CanvasOf("C", 0, R"({"name": "Box", "transform": {"sizeDelta": [100, 100]},
         "components": [{"type": "Image"}, {"type": "TapRecorder", "label": "Box"}]})"));
     Tap(h, 0.1f, 0.1f);  // outside the box
     EXPECT_TRUE(Journal().empty());
@@ -116,8 +129,9 @@ TEST(UiEventSystem, PointerDownReachesTheNearestHandlerAboveTheHit) {
 TEST(UiEventSystem, ClickNeedsPressAndReleaseOnTheSameTarget) {
     Harness h;
     Journal().clear();
-    h.Instantiate(CanvasOf("C", 0,
-                           R"({"name": "Left", "transform": {"anchorMin": [0, 0], "anchorMax": [0.5, 1], "sizeDelta": [0, 0]},
+    h.Instantiate(CanvasOf(
+        "C", 0,
+        R"({"name": "Left", "transform": {"anchorMin": [0, 0], "anchorMax": [0.5, 1], "sizeDelta": [0, 0]},
                                "components": [{"type": "Image"}, {"type": "TapRecorder", "label": "L"}]},
                               {"name": "Right", "transform": {"anchorMin": [0.5, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                                "components": [{"type": "Image"}, {"type": "TapRecorder", "label": "R"}]})"));
@@ -133,7 +147,8 @@ TEST(UiEventSystem, ClickNeedsPressAndReleaseOnTheSameTarget) {
 
 TEST(UiEventSystem, ButtonClickByTapAndNotWhenNonInteractable) {
     Harness h;
-    auto& canvas = h.Instantiate(CanvasOf("C", 0, R"({"name": "Buy", "transform": {"sizeDelta": [400, 200]},
+    auto& canvas =
+        h.Instantiate(CanvasOf("C", 0, R"({"name": "Buy", "transform": {"sizeDelta": [400, 200]},
         "components": [{"type": "Image"}, {"type": "Button"}],
         "children": [{"name": "Price", "transform": {"sizeDelta": [300, 100]}, "components": [{"type": "RichText"}]}]})"));
     auto* button = canvas.GetTransform().Find("Buy")->Owner().GetComponent<Button>();
