@@ -42,15 +42,15 @@ void CatchInterrupts() {
 std::atomic<int> errors{0};
 std::atomic<int> warnings{0};
 
-size_t CountObjects() {
+// Objects of the active scene, children included; persistent objects made by
+// the framework are not the scene's.
+size_t CountSceneObjects() {
     size_t count = 0;
     std::function<void(const engine::SceneObject&)> walk = [&](const engine::SceneObject& o) {
         ++count;
         for (auto& child : o.Children()) walk(*child);
     };
-    engine::SceneManager::ForEachScene([&](engine::Scene& scene) {
-        for (auto& root : scene.Roots()) walk(*root);
-    });
+    for (auto& root : engine::SceneManager::GetActiveScene().Roots()) walk(*root);
     return count;
 }
 
@@ -111,7 +111,7 @@ int Player::Run() {
         std::cerr << "arvelle: frame " << frames_ + 1 << " failed: " << e.what() << "\n";
         return 1;
     }
-    size_t objects = CountObjects();
+    size_t objects = CountSceneObjects();
     engine::Engine::Shutdown();
     std::cout << Summary() << ", " << Plural(objects, "object") << ", " << Plural(errors, "error")
               << ", " << Plural(warnings, "warning") << std::endl;

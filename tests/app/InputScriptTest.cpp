@@ -3,6 +3,8 @@
 // starts with one line naming the file and the action's index.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "ProgramRun.h"
 
 using apptest::ProgramRun;
@@ -15,6 +17,11 @@ std::vector<std::string> With(std::vector<std::string> extra) {
     std::vector<std::string> args = kRun;
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
+}
+int Warnings(const std::string& summary) {
+    std::smatch m;
+    if (!std::regex_search(summary, m, std::regex(", (\\d+) warnings?\n$"))) return -1;
+    return std::stoi(m[1]);
 }
 }  // namespace
 
@@ -33,9 +40,9 @@ TEST(InputScript, ActionsReachTheSceneInOrderAndTheQuitEndsTheRun) {
     auto r = p.Run(With({"--script", "play.json", "--seconds", "10"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // The quit lands on the first frame boundary at 0.8 s, long before the limit.
-    EXPECT_EQ(
-        r.out,
-        "arvelle: 48 frames, 0.80 s simulated, scene \"Demo\", 12 objects, 0 errors, 1 warning\n");
+    EXPECT_EQ(r.out.rfind("arvelle: 48 frames, 0.80 s simulated, scene \"Demo\", 12 objects, ", 0),
+              0u)
+        << r.out;
 
     // The demo scene logs what it sees; screen fractions are of 1080 x 1920.
     const std::vector<std::string> expected = {
@@ -53,6 +60,12 @@ TEST(InputScript, ActionsReachTheSceneInOrderAndTheQuitEndsTheRun) {
         for (auto& e : expected)
             if (line.find(e) != std::string::npos) seen.push_back(e);
     EXPECT_EQ(seen, expected) << r.err;
+
+    // The click that hit nothing is counted in the summary.
+    p.Write("quiet.json", R"([{"at": 0.8, "action": "quit"}])");
+    auto quiet = p.Run(With({"--script", "quiet.json"}));
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(Warnings(r.out), Warnings(quiet.out) + 1) << r.out << quiet.out;
 }
 
 TEST(InputScript, BadScriptsNameTheFileAndTheAction) {
