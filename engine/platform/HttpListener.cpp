@@ -254,6 +254,14 @@ void HttpListener::Start() {
     // One request per connection, so that stopping never waits for an idle
     // keep-alive connection.
     server.set_keep_alive_max_count(1);
+    // Reuse a port in TIME_WAIT, but never share it: the library's default
+    // also sets SO_REUSEPORT, which would let a second listener on the same
+    // port take some of the requests meant for this one.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes),
+                   sizeof(yes));
+    });
     std::weak_ptr<Shared> self = shared;
     Shared* raw = shared.get();
     auto handler = [raw, self](const httplib::Request& req, httplib::Response& res) {
