@@ -21,7 +21,15 @@ struct LoomAppReset {
 };
 static const LoomAppReset loomAppReset;
 
+namespace {
+// The engine forgets its start-up hooks when it is reset, so attaching is
+// allowed again after a reset; twice within one run would run every stage
+// twice.
+bool attached = false;
+}  // namespace
+
 void LoomApp::ResetStatics() {
+    attached = false;
     InitAfterAssembliesLoaded = ActionSortedSingle<std::any>(std::any{});
     InitBeforeSplashScreen = ActionSortedSingle<std::any>(std::any{});
     InitBeforeSceneLoad = ActionSortedSingle<std::any>(std::any{});
@@ -39,6 +47,8 @@ void LoomApp::ResetStatics() {
 void LoomApp::AttachToEngine() {
     using engine::Engine;
     using engine::StartupPoint;
+    if (attached) return;
+    attached = true;
     Engine::AddStartupHook(StartupPoint::SubsystemRegistration, &LoomModules::RegisterAll);
     Engine::AddStartupHook(StartupPoint::AfterAssembliesLoaded, &LoomApp::AfterAssembliesLoaded);
     Engine::AddStartupHook(StartupPoint::BeforeSplashScreen, &LoomApp::BeforeSplashScreen);

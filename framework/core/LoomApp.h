@@ -24,7 +24,8 @@ class LoomApp : public engine::Behaviour {
     ARVELLE_TYPE(LoomApp)
 public:
     // Adds the framework's start-up routine and the five hub hooks to the
-    // engine's start-up points; call once before engine::Engine::Boot.
+    // engine's start-up points; call before engine::Engine::Boot. Calling it
+    // again in the same run adds nothing.
     static void AttachToEngine();
 
     // The engine's start-up hooks, in the order the engine calls them.

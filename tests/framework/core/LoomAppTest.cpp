@@ -139,3 +139,17 @@ TEST(LoomApp, ASecondResumeChangesNothing) {
 TEST(LoomApp, ThePlatformTargetIsAndroid) {
     EXPECT_EQ(LoomApp::platformTarget(), static_cast<int>(engine::RuntimePlatform::Android));
 }
+
+TEST(LoomApp, AttachingTwiceRunsEachStageOnce) {
+    engine::HarnessOptions options;
+    options.boot = false;
+    engine::Harness h(options);
+    std::vector<std::string> journal;
+    LoomApp::InitAfterAssembliesLoaded.Register(true,
+                                                [&](std::any) { return Record(journal, "stage"); });
+    LoomApp::AttachToEngine();
+    LoomApp::AttachToEngine();
+    h.Boot();
+    EXPECT_EQ(journal, std::vector<std::string>{"stage"});
+    EXPECT_EQ(engine::SceneObject::Find("Brightloom.App"), &LoomApp::ins->Owner());
+}
