@@ -120,20 +120,24 @@ const Animator::Value* Animator::Find(const std::string& name, AnimatorParameter
 
 Animator::Value* Animator::Find(const std::string& name, AnimatorParameterType type,
                                 const char* operation) {
+    // Game code sets parameters every frame; one warning per mistake is enough.
+    auto warn = [&](const std::string& text) {
+        if (warned_.insert(text).second) Log::Warning(text);
+    };
     if (!Bind()) {
-        Log::Warning(std::string("Animator:") + operation + ":no controller on " + GetName());
+        warn(std::string("Animator:") + operation + ":no controller on " + GetName());
         return nullptr;
     }
     int i = bound_->FindParameter(name);
     if (i < 0) {
-        Log::Warning(std::string("Animator:") + operation + ":parameter \"" + name +
-                     "\" does not exist on " + GetName());
+        warn(std::string("Animator:") + operation + ":parameter \"" + name +
+             "\" does not exist on " + GetName());
         return nullptr;
     }
     Value& v = values_[static_cast<size_t>(i)];
     if (v.type != type) {
-        Log::Warning(std::string("Animator:") + operation + ":parameter \"" + name + "\" is a " +
-                     TypeName(v.type) + ", not a " + TypeName(type));
+        warn(std::string("Animator:") + operation + ":parameter \"" + name + "\" is a " +
+             TypeName(v.type) + ", not a " + TypeName(type));
         return nullptr;
     }
     return &v;

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,7 @@ private:
     // includes clip time 0, later ones start just after the previous time.
     bool fresh_ = true;
     std::vector<Handler> handlers_;
+    std::set<std::string> warned_;
 };
 
 }  // namespace engine

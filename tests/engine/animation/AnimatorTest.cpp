@@ -83,6 +83,10 @@ TEST(Animator, ParametersStartAtDefaultsAndWarnOnUnknownOrWrongType) {
     EXPECT_TRUE(h.Logs().Contains("Animator:SetFloat:parameter \"Missing\" does not exist on Bow"));
     EXPECT_TRUE(h.Logs().Contains("Animator:SetBool:parameter \"Speed\" is a float, not a bool"));
     EXPECT_EQ(animator->GetFloat("Speed"), 2.5f);
+
+    // Repeating the mistake every frame warns once.
+    for (int i = 0; i < 5; ++i) animator->SetFloat("Missing", 1);
+    EXPECT_EQ(h.Logs().Count(LogType::Warning), 2u);
 }
 
 TEST(Animator, TriggerIsConsumedByItsTransitionAndBoolsSwitchStates) {
