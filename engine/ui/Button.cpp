@@ -4,6 +4,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiMethods.h"
 
 namespace engine {
 
@@ -57,6 +58,13 @@ bool Button::Click() {
         }
     }
     return true;
+}
+
+void Button::Awake() {
+    for (auto& call : onClick)
+        if (!UiMethods::Has(call.method))
+            Log::Error("Button " + Owner().GetName() + ": onClick names " + call.method +
+                       ", which is not a registered UI method");
 }
 
 void Button::OnPointerClick(const PointerEvent&) {

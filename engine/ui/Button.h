@@ -36,6 +36,11 @@ public:
     bool interactable = true;
     std::vector<UiCall> onClick;
 
+protected:
+    // Reports authored calls naming methods nobody registered, at load
+    // rather than at the first tap.
+    void Awake() override;
+
 private:
     struct Entry {
         int id;

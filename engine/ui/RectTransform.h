@@ -52,6 +52,11 @@ public:
 
     const TypeInfo* GetTypeInfo() const override;
 
+protected:
+    // Laid out as soon as the object is active, so that code moving it in its
+    // first frame starts from the authored place.
+    void OnEnable() override { UpdateLayout(); }
+
 private:
     Vector2 ParentSize() const;
     void ApplyLayout();

@@ -32,7 +32,8 @@ struct UiDrawItem {
     Vector3 corners[4];
     bool worldSpace = false;
 
-    // The graphic's colour, its alpha multiplied by the enclosing groups'.
+    // The graphic's colour, its alpha already multiplied by groupAlpha (the
+    // product of the enclosing canvas groups' alphas); draw with it as is.
     Color color{1, 1, 1, 1};
     float groupAlpha = 1;
 

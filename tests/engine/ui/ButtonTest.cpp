@@ -81,6 +81,9 @@ TEST(Button, AuthoredCallsRunBeforeListenersAndErrorsAreLogged) {
             ]}]},
             {"name": "Panel", "rect": true}
         ]})");
+    // The unknown method is reported when the button wakes.
+    EXPECT_TRUE(h.Logs().Contains(
+        "onClick names TapRecorder.Missing, which is not a registered UI method"));
     auto* button = root.GetTransform().Find("Buy")->Owner().GetComponent<Button>();
     button->AddListener([] { Journal().push_back("listener"); });
     EXPECT_TRUE(button->Click());

@@ -137,8 +137,7 @@ TEST(RectTransform, MovingTheTransformUpdatesAnchoredPosition) {
         h.Instantiate(R"({"name": "Canvas", "rect": true, "components": [{"type": "Canvas"}],
                                      "children": [{"name": "Label", "rect": true}]})");
     auto& label = RectOf(canvas.GetTransform().Find("Label")->Owner());
-    label.UpdateLayout();
-    // Moved as a tween or SetPosition would: the layout keeps the move.
+    // Moved in the frame it was created as a tween or SetPosition would: the layout keeps the move.
     label.SetPosition({700, 1200, 0});
     h.Step();
     EXPECT_NEAR(label.anchoredPosition.x, 200, 1e-3);
