@@ -14,6 +14,8 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/render/PrimitiveMeshes.h"
+#include "engine/rope/Rope.h"
+#include "engine/rope/RopeMaterial.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -115,12 +117,12 @@ GlRenderer::ViewProvider& viewProvider() {
     return p;
 }
 
-template <class F>
-void ForEachMesh(SceneObject& o, F&& f) {
+template <class T, class F>
+void ForEachEnabled(SceneObject& o, F&& f) {
     if (!o.IsActiveInHierarchy()) return;
-    for (auto* m : o.GetComponents<MeshRenderer>())
+    for (auto* m : o.GetComponents<T>())
         if (m->IsEnabled()) f(*m);
-    for (auto& c : o.Children()) ForEachMesh(*c, f);
+    for (auto& c : o.Children()) ForEachEnabled<T>(*c, f);
 }
 
 }  // namespace
@@ -197,23 +199,39 @@ void GlRenderer::DrawMeshes(const Matrix4& vp) {
     GLint model = glGetUniformLocation(meshProgram_, "uModel");
     GLint color = glGetUniformLocation(meshProgram_, "uColor");
     glUniform3fv(glGetUniformLocation(meshProgram_, "uLight"), 1, glm::value_ptr(glm::normalize(Vector3(0.3f, -1, 0.5f))));
+    auto draw = [&](PrimitiveMesh kind, const Matrix4& world, const Color& c) {
+        const Mesh& m = meshes_[kind];
+        Matrix4 full = vp * world;
+        glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(full));
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(world));
+        glUniform4f(color, c.r, c.g, c.b, c.a);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(Vector3)));
+        glDrawArrays(GL_TRIANGLES, 0, m.count);
+    };
     SceneManager::ForEachScene([&](Scene& scene) {
-        for (auto& root : scene.Roots())
-            ForEachMesh(*root, [&](MeshRenderer& r) {
-                const Mesh& m = meshes_[r.mesh];
-                Matrix4 world = r.GetTransform().LocalToWorldMatrix();
-                Matrix4 full = vp * world;
-                glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(full));
-                glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(world));
-                glUniform4f(color, r.color.r, r.color.g, r.color.b, r.color.a);
-                glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-                glEnableVertexAttribArray(0);
-                glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-                glEnableVertexAttribArray(1);
-                glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                                      reinterpret_cast<void*>(sizeof(Vector3)));
-                glDrawArrays(GL_TRIANGLES, 0, m.count);
+        for (auto& root : scene.Roots()) {
+            ForEachEnabled<MeshRenderer>(*root, [&](MeshRenderer& r) {
+                draw(r.mesh, r.GetTransform().LocalToWorldMatrix(), r.color);
             });
+            // Ropes: a thin box along each link, skipping the parted one.
+            ForEachEnabled<Rope>(*root, [&](Rope& rope) {
+                const auto& p = rope.Particles();
+                const float width = rope.material ? rope.material->width : 0.05f;
+                for (size_t i = 0; i + 1 < p.size(); ++i) {
+                    if (static_cast<int>(i) == rope.TornLink()) continue;
+                    Vector3 d = p[i + 1] - p[i];
+                    float length = glm::length(d);
+                    if (length < 1e-5f) continue;
+                    Matrix4 world = glm::translate(Matrix4(1), (p[i] + p[i + 1]) * 0.5f) *
+                                    glm::mat4_cast(math::LookRotation(d)) * glm::scale(Matrix4(1), {width, width, length});
+                    draw(PrimitiveMesh::Cube, world, rope.GetColor());
+                }
+            });
+        }
     });
 }
 
@@ -245,8 +263,7 @@ void GlRenderer::DrawUi(const std::vector<UiDrawItem>& items, const Matrix4& vp,
     for (const UiDrawItem& item : items) {
         if (item.worldSpace != world) continue;
         const Matrix4& transform = world ? vp : screen;
-        Color c = item.color;
-        c.a *= item.groupAlpha;
+        Color c = item.color;  // the canvas-group alpha is already applied
         if (c.a <= 0) continue;
         if (item.kind == UiDrawItem::Kind::Image) {
             Vector3 corners[4] = {item.corners[0], item.corners[1], item.corners[2], item.corners[3]};
