@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "engine/time/Time.h"
 
 namespace app {
@@ -14,12 +15,25 @@ ARVELLE_REGISTER_TYPE(DemoMover, engine::Behaviour);
 
 void DemoMover::Describe(engine::Fields<DemoMover>& f) {
     f("from", &DemoMover::from)("to", &DemoMover::to)("legSeconds", &DemoMover::legSeconds)(
-        "spin", &DemoMover::spin);
+        "spin", &DemoMover::spin)("randomStart", &DemoMover::randomStart);
 }
 
+namespace {
+std::string Text(const engine::Vector3& p) {
+    std::ostringstream out;
+    out << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+    return out.str();
+}
+}  // namespace
+
 void DemoMover::Start() {
-    GetTransform().SetLocalPosition(from);
-    if (from != to && legSeconds > 0) StartRoutine(Patrol());
+    // Without a track the object only spins where it was placed.
+    if (from == to || legSeconds <= 0) return;
+    if (randomStart) progress_ = engine::Random::Value();
+    GetTransform().SetLocalPosition(from + (to - from) * progress_);
+    engine::Log::Message("DemoMover: \"" + GetName() + "\" starts at " +
+                         Text(GetTransform().LocalPosition()));
+    StartRoutine(Patrol());
 }
 
 void DemoMover::Update() {
@@ -35,10 +49,9 @@ engine::Routine DemoMover::Patrol() {
             progress_ = std::clamp(progress_ + (forward_ ? step : -step), 0.0f, 1.0f);
             GetTransform().SetLocalPosition(from + (to - from) * progress_);
         }
-        engine::Vector3 p = GetTransform().LocalPosition();
         std::ostringstream line;
-        line << "DemoMover: \"" << GetName() << "\" reached (" << p.x << ", " << p.y << ", " << p.z
-             << ") at " << engine::Time::time << " s";
+        line << "DemoMover: \"" << GetName() << "\" reached "
+             << Text(GetTransform().LocalPosition()) << " at " << engine::Time::time << " s";
         engine::Log::Message(line.str());
         forward_ = !forward_;
     }

@@ -1,6 +1,7 @@
 // The demo scene's only behaviour: slides its object back and forth between
-// two local positions and spins it, logging a line at each end of the track,
-// so a headless run shows the frame loop, routines and the log at work.
+// two local positions and spins it, logging where it starts and each end of
+// the track it reaches, so a headless run shows the frame loop, routines, the
+// seeded random generator and the log at work.
 // Linked into the player only.
 #pragma once
 
@@ -17,6 +18,7 @@ public:
     engine::Vector3 to{0, 0, 0};
     float legSeconds = 1;           // time from one end to the other
     engine::Vector3 spin{0, 0, 0};  // degrees per second around x, y, z
+    bool randomStart = false;       // start at a random point of the track
 
 protected:
     void Start() override;

@@ -59,6 +59,23 @@ TEST(Run, TheFirstLimitReachedEndsTheRun) {
     }
 }
 
+TEST(Run, ASeedMakesTheRunRepeatable) {
+    ProgramRun p;
+    // The demo runner starts at a random point of its track and logs where.
+    auto demoLines = [&](const char* seed) {
+        auto r = p.Run(With({"--seconds", "3", "--seed", seed}));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::vector<std::string> lines;
+        for (auto& line : r.ErrLines())
+            if (line.find("DemoMover:") != std::string::npos) lines.push_back(line);
+        EXPECT_FALSE(lines.empty()) << r.err;
+        return lines;
+    };
+    auto first = demoLines("7");
+    EXPECT_EQ(demoLines("7"), first);
+    EXPECT_NE(demoLines("8"), first);
+}
+
 TEST(Run, ABadSceneNamesTheFileAndTheField) {
     ProgramRun p;
     p.Write("scenes/Broken.json", R"({"name": "Broken", "objects": [
