@@ -7,12 +7,12 @@ namespace engine {
 ARVELLE_REGISTER_TYPE(Image, Graphic);
 
 void Image::Describe(Fields<Image>& f) {
-    f("sprite", &Image::sprite)("type", &Image::type)("fillMethod", &Image::fillMethod)(
+    f("sprite", &Image::sprite)("imageType", &Image::imageType)("fillMethod", &Image::fillMethod)(
         "fillAmount", &Image::fillAmount);
 }
 
 float Image::EffectiveFill() const {
-    if (type != Type::Filled) return 1;
+    if (imageType != Type::Filled) return 1;
     return std::clamp(fillAmount, 0.0f, 1.0f);
 }
 

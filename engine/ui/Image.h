@@ -16,7 +16,8 @@ public:
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
     Ref<Sprite> sprite;
-    Type type = Type::Simple;
+    // Authored as "imageType": "type" names the component in authored data.
+    Type imageType = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     // Shown fraction of a filled image, 0..1.
     float fillAmount = 1;

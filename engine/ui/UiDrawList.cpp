@@ -55,7 +55,7 @@ private:
         if (auto* image = dynamic_cast<Image*>(&g)) {
             item.kind = UiDrawItem::Kind::Image;
             item.sprite = image->sprite;
-            item.imageType = image->type;
+            item.imageType = image->imageType;
             item.fillMethod = image->fillMethod;
             item.fillAmount = image->EffectiveFill();
         } else if (auto* text = dynamic_cast<RichText*>(&g)) {

@@ -205,3 +205,18 @@ TEST(UiEventSystem, HandlerThatThrowsIsLogged) {
     Tap(h);
     EXPECT_TRUE(h.Logs().Contains("listener failed"));
 }
+
+TEST(UiEventSystem, CanvasThatSurvivesSceneLoadsStaysOnTop) {
+    Harness h;
+    Journal().clear();
+    SceneObject& panel = h.Instantiate(CanvasOf("DataCanvas", 100, Layer("Consent")));
+    SceneObject::DontDestroyOnLoad(panel);
+    h.LoadScene(R"({"name": "Level", "objects": [)" + CanvasOf("Canvas", 0, Layer("Game")) + "]}");
+    Tap(h);
+    EXPECT_EQ(Journal(), (Lines{"Consent.down(Consent)", "Consent.up", "Consent.click"}));
+    Journal().clear();
+    panel.SetActive(false);
+    Tap(h);
+    EXPECT_EQ(Journal(), (Lines{"Game.down(Game)", "Game.up", "Game.click"}));
+    EXPECT_FALSE(h.Click("DataCanvas/Consent"));  // inactive now
+}
