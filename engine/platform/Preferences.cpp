@@ -229,7 +229,8 @@ void LoadFrom(State& s, const std::string& folder) {
     std::stringstream text;
     text << in.rdbuf();
     if (!in) {
-        Log::Error("Preferences: cannot read \"" + file + "\"; starting empty");
+        // Kept aside rather than overwritten by the next save.
+        MoveAside(file, "cannot read it");
         return;
     }
     try {
