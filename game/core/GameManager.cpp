@@ -1,0 +1,46 @@
+#include "game/core/GameManager.h"
+
+#include "engine/platform/Log.h"
+#include "game/core/GameEvents.h"
+
+namespace Arvelle::core {
+
+ARVELLE_REGISTER_TYPE(GameManager, engine::Behaviour);
+
+void GameManager::Describe(engine::Fields<GameManager>&) {}
+
+void GameManager::Awake() {
+    // A manager destroyed with its scene reads as null, so the manager of a
+    // reloaded scene registers itself.
+    if (instance_) {
+        engine::Log::Error("Handle me!");
+        return;
+    }
+    instance_ = this;
+}
+
+void GameManager::OnEnable() {
+    GameEvents::GameStateChange.Subscribe(this, &GameManager::SetGameState);
+    GameEvents::ShotStateChange.Subscribe(this, &GameManager::SetShotState);
+}
+
+void GameManager::OnDisable() {
+    GameEvents::GameStateChange.Unsubscribe(this, &GameManager::SetGameState);
+    GameEvents::ShotStateChange.Unsubscribe(this, &GameManager::SetShotState);
+}
+
+void GameManager::Start() {
+    if (!GameEvents::GameStateChange.Empty()) GameEvents::GameStateChange.Invoke(GameState::Start);
+    if (!GameEvents::ShotStateChange.Empty())
+        GameEvents::ShotStateChange.Invoke(ShotState::SimpleShot);
+}
+
+void GameManager::SetGameState(GameState state) {
+    _gameState = state;
+}
+
+void GameManager::SetShotState(ShotState state) {
+    _shotState = state;
+}
+
+}  // namespace Arvelle::core

@@ -1,0 +1,141 @@
+#include "game/core/GameSave.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+#include "engine/platform/Log.h"
+#include "game/core/GameEvents.h"
+
+namespace Arvelle::core {
+
+namespace {
+// Money arithmetic saturates instead of wrapping into a negative balance.
+int32_t Saturated(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+}  // namespace
+
+ARVELLE_REGISTER_TYPE(GameSave, engine::Behaviour);
+
+void GameSave::Describe(engine::Fields<GameSave>& f) {
+    f("gameData", &GameSave::gameData);
+}
+
+void GameSave::Awake() {
+    if (instance_) {
+        engine::Log::Error("Handle me!");
+        return;
+    }
+    instance_ = this;
+}
+
+GameData& GameSave::Data() const {
+    if (!gameData) throw std::logic_error("GameSave:gameData:missing on " + GetName());
+    return *gameData;
+}
+
+void GameSave::MarkCurrentCurrencyAmount() {
+    _markedGameCurrencyAmount = Data().currency;
+}
+
+int GameSave::EarnedMoneyAmountSinceMark() const {
+    return Data().currency - _markedGameCurrencyAmount;
+}
+
+void GameSave::SaveGame() {
+    Data().Save();
+}
+
+int GameSave::GetUpgradeLevel(StatType type) const {
+    return Data().GetStatLevel(type);
+}
+
+void GameSave::IncrementUpgradeLevel(StatType type) {
+    Data().IncrementStatLevel(type);
+}
+
+void GameSave::UpgradePower() {
+    Data().IncrementStatLevel(StatType::ATTACK_POWER);
+    Data().Save();
+}
+
+int GameSave::CurrentLevel() const {
+    return Data().currentLevelIndex;
+}
+
+int GameSave::GetCurrentLevel() const {
+    return Data().currentLevelIndex;
+}
+
+void GameSave::IncrementCurrentLevel() {
+    Data().currentLevelIndex += 1;
+    Data().Save();
+}
+
+void GameSave::ManuelSetLevel(int lvl) {
+    Data().currentLevelIndex = lvl;
+    Data().Save();
+}
+
+void GameSave::SetBowPower(int power) {
+    Data().bowPower = power;
+}
+
+int GameSave::GetBowPower() const {
+    return Data().bowPower;
+}
+
+int GameSave::GetCurrency() const {
+    return Data().currency;
+}
+
+int GameSave::GetHighScore() const {
+    return Data().highScoreIndex;
+}
+
+int GameSave::GetPowerLevel() const {
+    return Data().powerLevel;
+}
+
+bool GameSave::GetTutorialLevel() const {
+    return Data().tutorialLevel;
+}
+
+void GameSave::SetPowerLevel(int level) {
+    Data().powerLevel = level;
+    Data().Save();
+}
+
+void GameSave::SetHighScore(int index) {
+    Data().highScoreIndex = index;
+    Data().Save();
+}
+
+void GameSave::SetTutorialLevel(bool state) {
+    Data().tutorialLevel = state;
+}
+
+// The balance is announced before the save, so the displays update even when
+// the file cannot be written; the next save writes the value again.
+void GameSave::AddCurrency(int amount) {
+    Data().currency = Saturated(int64_t{Data().currency} + amount);
+    if (!GameEvents::OnCurrencyChanged.Empty())
+        GameEvents::OnCurrencyChanged.Invoke(Data().currency);
+    Data().Save();
+}
+
+void GameSave::SpendCurrency(int amount) {
+    Data().currency = Saturated(int64_t{Data().currency} - amount);
+    if (!GameEvents::OnCurrencyChanged.Empty())
+        GameEvents::OnCurrencyChanged.Invoke(Data().currency);
+    Data().Save();
+}
+
+void GameSave::LevelEndReward() {
+    AddCurrency(250);
+}
+
+}  // namespace Arvelle::core

@@ -1,0 +1,55 @@
+#include "game/core/LevelManager.h"
+
+#include <string>
+
+#include "engine/core/Instantiate.h"
+#include "engine/platform/Log.h"
+#include "game/core/GameSave.h"
+
+namespace Arvelle::core {
+
+ARVELLE_REGISTER_TYPE(LevelManager, engine::Behaviour);
+
+void LevelManager::Describe(engine::Fields<LevelManager>& f) {
+    f("levels", &LevelManager::levels)("tutorial", &LevelManager::tutorial);
+}
+
+void LevelManager::Start() {
+    StartRoutine(LoadLevel());
+}
+
+// Runs at once, in the frame of the start step: the level's own components
+// then wake and start in the same start pass, before the first frame.
+engine::Routine LevelManager::LoadLevel() {
+    GameSave* save = GameSave::Instance();
+    if (!save) {
+        engine::Log::Error("LevelManager:LoadLevel:no GameSave");
+        co_return;
+    }
+    _currentLevel = save->GetCurrentLevel();
+
+    engine::Template* level = nullptr;
+    if (_currentLevel == 0) {
+        level = tutorial.Get();
+    } else if (_currentLevel < 0) {
+        engine::Log::Error("LevelManager:LoadLevel:negative level index:" +
+                           std::to_string(_currentLevel));
+        co_return;
+    } else {
+        if (levels.empty()) {
+            engine::Log::Error("LevelManager:LoadLevel:no levels");
+            co_return;
+        }
+        _levelIndex = (_currentLevel - 1) % static_cast<int>(levels.size());
+        level = levels[static_cast<size_t>(_levelIndex)].Get();
+    }
+    if (!level) {
+        engine::Log::Error("LevelManager:LoadLevel:no template for level index:" +
+                           std::to_string(_currentLevel));
+        co_return;
+    }
+    // At the template's own position and rotation, with no parent.
+    engine::Instantiate(*level);
+}
+
+}  // namespace Arvelle::core

@@ -1,0 +1,20 @@
+// The price list of one stat: element i is the price of the next upgrade
+// while the stat is at level i.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Fields.h"
+#include "game/core/StatType.h"
+
+namespace Arvelle::core {
+
+struct UpgradePriceHolder {
+    StatType statType = StatType::NONE;
+    std::vector<int32_t> pricePerLevel;
+
+    static void Describe(engine::Fields<UpgradePriceHolder>& f);
+};
+
+}  // namespace Arvelle::core

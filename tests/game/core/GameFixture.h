@@ -1,0 +1,48 @@
+// Shared pieces of the game core tests: a game record registered under a test
+// path, stat and price assets built in code, level templates, a listener that
+// journals every GameEvents raise, and file helpers for the save folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/core/GameData.h"
+#include "game/core/GameEvents.h"
+#include "game/core/PlayerStatConfig.h"
+#include "game/core/UpgradePriceConfig.h"
+
+namespace gametest {
+
+// Creates the save folder (the framework's start-up does this in the game).
+std::string SaveFolder();
+std::string ReadText(const std::string& path);
+void WriteText(const std::string& path, const std::string& text);
+
+// A record at "GameTests/GameData" with six zero stat levels; registering it
+// activates it, so it loads from its file if there is one.
+Arvelle::core::GameData& AddGameData(const std::string& savePath = "GameData");
+Arvelle::core::PlayerStatConfig& AddStatConfig();
+Arvelle::core::UpgradePriceConfig& AddPriceConfig(
+    std::vector<Arvelle::core::UpgradePriceHolder> holders);
+// Level templates "GameTests/Levels/<name>" whose root object is named <name>.
+void AddLevel(const std::string& name);
+
+// The managers' scene: GameSave (on "GameTests/GameData"), PlayerStatManager
+// and UpgradeManager (on "GameTests/Stats" and "GameTests/Prices" when those
+// were added) and any extra objects given as JSON.
+std::string ManagersScene(const std::string& extraObjects = "");
+
+// Journals every raise of the events the core raises, in order.
+class EventJournal {
+public:
+    EventJournal();
+    ~EventJournal();
+    std::vector<std::string> lines;
+
+    void GameStateChange(Arvelle::core::GameState s);
+    void ShotStateChange(Arvelle::core::ShotState s);
+    void OnCurrencyChanged(int32_t balance);
+    void OnUpgradePurchased(Arvelle::core::StatType type);
+};
+
+}  // namespace gametest
