@@ -85,14 +85,18 @@ void Harness::StepSeconds(double seconds) {
 }
 
 void Harness::PointerDown(float x, float y) {
-    Input::SetPointer(true, {x * static_cast<float>(Screen::Width()), y * static_cast<float>(Screen::Height())});
+    pointer_ = {x * static_cast<float>(Screen::Width()), y * static_cast<float>(Screen::Height())};
+    Input::SetPointer(true, pointer_);
 }
 
 void Harness::PointerMove(float x, float y) {
-    Input::SetPointerPosition({x * static_cast<float>(Screen::Width()), y * static_cast<float>(Screen::Height())});
+    pointer_ = {x * static_cast<float>(Screen::Width()), y * static_cast<float>(Screen::Height())};
+    Input::SetPointerPosition(pointer_);
 }
 
-void Harness::PointerUp() { Input::SetPointer(false, Input::PointerPosition()); }
+// Released where the pointer was last put, even before a frame sampled it, so
+// that a tap within one frame lands where it was pressed.
+void Harness::PointerUp() { Input::SetPointer(false, pointer_); }
 
 bool Harness::Click(const std::string& objectPath) { return Input::ClickObject(objectPath); }
 void Harness::Pause(bool paused) { Application::SetPaused(paused); }

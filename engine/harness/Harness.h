@@ -58,6 +58,7 @@ private:
     HarnessOptions options_;
     std::string root_, dataDir_, cacheDir_, resourcesDir_;
     std::unique_ptr<LogCapture> capture_;
+    Vector2 pointer_{0, 0};  // where the pointer was last put, in pixels
 };
 
 }  // namespace engine
