@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/physics/ShapeOverlap.h"
+
 namespace engine {
 
 ARVELLE_REGISTER_TYPE(BoxCollider, Collider);
@@ -13,7 +15,7 @@ void BoxCollider::Describe(Fields<BoxCollider>& f) {
 }
 
 Collider::ShapeKey BoxCollider::MakeShapeKey(const Vector3& scale) const {
-    return {1, glm::abs(size * scale)};
+    return {ShapeOverlap::kBox, glm::abs(size * scale)};
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const ShapeKey& key) const {

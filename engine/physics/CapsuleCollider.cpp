@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/ShapeOverlap.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -21,7 +22,8 @@ Collider::ShapeKey CapsuleCollider::MakeShapeKey(const Vector3& scale) const {
     const Vector3 s = glm::abs(scale);
     const float along = s[axis];
     const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-    return {3, Vector3(std::abs(radius) * across, std::abs(height) * along, float(axis))};
+    return {ShapeOverlap::kCapsule,
+            Vector3(std::abs(radius) * across, std::abs(height) * along, float(axis))};
 }
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const ShapeKey& key) const {

@@ -65,6 +65,7 @@ private:
     int index_ = -1;  // position in the world's collider list, -1 when absent
     bool appliedTrigger_ = false;
     Rigidbody* body_ = nullptr;
+    uint32_t movedStep_ = 0;  // the world's step count when it last moved or changed shape
     // Pose last copied into the world; compared bitwise to skip still objects.
     Vector3 posePosition_{0, 0, 0};
     Quaternion poseRotation_{1, 0, 0, 0};

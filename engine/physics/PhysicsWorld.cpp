@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeOverlap.h"
 #include "engine/platform/Log.h"
 #include "engine/time/Time.h"
 
@@ -50,19 +52,8 @@ public:
     }
 };
 
-// Proxies rest (they are placed by hand, not simulated), and Bullet skips
-// pairs of resting objects; trigger pairs of two proxies must still be tested.
-class Dispatcher : public btCollisionDispatcher {
-public:
-    using btCollisionDispatcher::btCollisionDispatcher;
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        if (a->getUserIndex() == kProxy && b->getUserIndex() == kProxy) return true;
-        return btCollisionDispatcher::needsCollision(a, b);
-    }
-};
-
-// During the dynamics step only pairs with a body carry contacts; proxy pairs
-// are tested for overlap after the step, at the poses written back.
+// During the dynamics step only pairs with a body carry contacts; pairs of two
+// proxies are tested for overlap after the step, at the poses written back.
 void StepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                       const btDispatcherInfo& info) {
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -70,17 +61,6 @@ void StepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
     if (a->getUserIndex() == kProxy && b->getUserIndex() == kProxy) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
-
-// Records whether the narrow phase found the shapes touching, without filling
-// the pair's contact manifold.
-class OverlapResult : public btManifoldResult {
-public:
-    using btManifoldResult::btManifoldResult;
-    bool touching = false;
-    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
-        if (depth <= 0) touching = true;
-    }
-};
 
 class RayResult : public btCollisionWorld::ClosestRayResultCallback {
 public:
@@ -148,8 +128,11 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::EnsureWorld() {
     if (world_) return;
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<Dispatcher>(configuration_.get());
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     dispatcher_->setNearCallback(&StepNearCallback);
+    // Colliders that follow moving transforms shift a little every step; a
+    // wider box around each leaf lets most steps pass without a tree update.
+    gDbvtMargin = 0.25f;
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
@@ -283,6 +266,7 @@ void PhysicsWorld::RemoveProxy(Collider& c) {
 }
 
 void PhysicsWorld::PlaceProxy(Collider& c, const Pose& pose) {
+    c.movedStep_ = step_;
     c.posePosition_ = pose.position;
     c.poseRotation_ = pose.rotation;
     c.poseScale_ = pose.scale;
@@ -293,10 +277,7 @@ void PhysicsWorld::PlaceProxy(Collider& c, const Pose& pose) {
 
 void PhysicsWorld::RebuildShape(Collider& c) {
     auto shape = c.CreateShape(c.shapeKey_);
-    if (c.body_) {
-        c.body_->compound_->removeChildShape(c.shape_.get());
-        c.body_->shapeDirty_ = true;
-    }
+    if (c.body_) ReleaseShape(*c.body_, c);
     c.object_->setCollisionShape(shape.get());
     // Cached narrow-phase state refers to the old shape.
     world_->getPairCache()->cleanProxyFromPairs(c.object_->getBroadphaseHandle(),
@@ -329,6 +310,15 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     }
 }
 
+void PhysicsWorld::ReleaseShape(Rigidbody& rb, Collider& c) {
+    // The body must not point at a shape that is about to be freed; it is
+    // rebuilt before the next step.
+    rb.compound_->removeChildShape(c.shape_.get());
+    if (rb.body_->getCollisionShape() == c.shape_.get())
+        rb.body_->setCollisionShape(rb.compound_.get());
+    rb.shapeDirty_ = true;
+}
+
 void PhysicsWorld::Attach(Collider& c, Rigidbody& rb) {
     RemoveProxy(c);
     c.body_ = &rb;
@@ -339,9 +329,8 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody& rb) {
 
 void PhysicsWorld::Detach(Collider& c) {
     Rigidbody& rb = *c.body_;
-    if (rb.compound_) rb.compound_->removeChildShape(c.shape_.get());
+    ReleaseShape(rb, c);
     std::erase(rb.colliders_, &c);
-    rb.shapeDirty_ = true;
     c.body_ = nullptr;
 }
 
@@ -424,12 +413,20 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb, const Pose& pose) {
     rb.hasSolid_ = total > 0;
     rb.centerOfMass_ = rb.hasSolid_ ? com / total : Vector3(0);
     rb.shapeScale_ = pose.scale;
+    int solid = 0;
+    Collider* only = nullptr;
     for (Collider* c : rb.colliders_) {
         if (c->appliedTrigger_) continue;
         const Vector3 offset = pose.scale * (c->center - rb.centerOfMass_);
         compound.addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(offset)),
                                c->shape_.get());
+        ++solid;
+        only = c;
     }
+    // A single shape sits at the centre of mass: the body uses it directly,
+    // which spares the compound's narrow-phase layer.
+    rb.body_->setCollisionShape(solid == 1 ? only->shape_.get()
+                                           : static_cast<btCollisionShape*>(rb.compound_.get()));
     rb.shapeDirty_ = false;
 
     rb.appliedKinematic_ = rb.isKinematic;
@@ -470,7 +467,7 @@ void PhysicsWorld::ApplyBodyProperties(Rigidbody& rb) {
         mass = 1e-4f;
     }
     btVector3 inertia(0, 0, 0);
-    if (rb.hasSolid_) rb.compound_->calculateLocalInertia(mass, inertia);
+    if (rb.hasSolid_) rb.body_->getCollisionShape()->calculateLocalInertia(mass, inertia);
     if (rb.appliedKinematic_) {
         body.setMassProps(0, btVector3(0, 0, 0));
     } else {
@@ -584,6 +581,7 @@ void PhysicsWorld::WriteBack(Rigidbody& rb) {
 void PhysicsWorld::Step(float dt) {
     if (!world_ || stepping_) return;
     stepping_ = true;
+    ++step_;
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
@@ -608,10 +606,33 @@ void PhysicsWorld::Step(float dt) {
     Deliver();
 }
 
+bool PhysicsWorld::Overlap(const Collider& ca, const Collider& cb) {
+    const btCollisionObject& a = *ca.object_;
+    const btCollisionObject& b = *cb.object_;
+    const ShapeOverlap::Shape sa{ca.shapeKey_.kind, &a.getWorldTransform(),
+                                 ToBt(ca.shapeKey_.dims)};
+    const ShapeOverlap::Shape sb{cb.shapeKey_.kind, &b.getWorldTransform(),
+                                 ToBt(cb.shapeKey_.dims)};
+    bool decided = false;
+    const bool touching = ShapeOverlap::Test(sa, sb, decided);
+    if (decided) return touching;
+
+    // Any other convex pair: GJK on the shapes' cores tells overlap (cores
+    // closer than the two margins) from separation.
+    const auto* shapeA = static_cast<const btConvexShape*>(a.getCollisionShape());
+    const auto* shapeB = static_cast<const btConvexShape*>(b.getCollisionShape());
+    btVector3 guess = b.getWorldTransform().getOrigin() - a.getWorldTransform().getOrigin();
+    if (guess.fuzzyZero()) guess.setValue(1, 0, 0);
+    btGjkEpaSolver2::sResults gjk;
+    if (btGjkEpaSolver2::Distance(shapeA, a.getWorldTransform(), shapeB, b.getWorldTransform(),
+                                  guess, gjk))
+        return gjk.distance <= shapeA->getMargin() + shapeB->getMargin();
+    return gjk.status == btGjkEpaSolver2::sResults::Penetrating;
+}
+
 void PhysicsWorld::FindTouching() {
     current_.clear();
     btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
-    const btDispatcherInfo& info = world_->getDispatchInfo();
     for (int i = 0; i < pairs.size(); ++i) {
         btBroadphasePair& pair = pairs[i];
         auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -623,17 +644,17 @@ void PhysicsWorld::FindTouching() {
         if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax,
                                   pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax))
             continue;
-        btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1,
-                                    -1);
-        btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1,
-                                    -1);
-        if (!pair.m_algorithm)
-            pair.m_algorithm =
-                dispatcher_->findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-        if (!pair.m_algorithm) continue;
-        OverlapResult result(&wa, &wb);
-        pair.m_algorithm->processCollision(&wa, &wb, info, &result);
-        if (!result.touching) continue;
+        // Pairs whose colliders both stayed put keep their last answer.
+        const auto cached = static_cast<uint32_t>(pair.m_internalTmpValue);
+        const uint32_t testedAt = cached >> 1;
+        bool touching;
+        if (testedAt != 0 && ca->movedStep_ <= testedAt && cb->movedStep_ <= testedAt) {
+            touching = cached & 1u;
+        } else {
+            touching = Overlap(*ca, *cb);
+            pair.m_internalTmpValue = static_cast<int>((step_ << 1) | (touching ? 1u : 0u));
+        }
+        if (!touching) continue;
         if (ca->serial_ > cb->serial_) std::swap(ca, cb);
         current_.push_back({ca->serial_, cb->serial_, ca, cb});
     }

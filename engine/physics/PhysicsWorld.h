@@ -109,6 +109,7 @@ private:
     void RemoveProxy(Collider& c);
     void Attach(Collider& c, Rigidbody& rb);
     void Detach(Collider& c);
+    void ReleaseShape(Rigidbody& rb, Collider& c);
 
     void SyncBody(Rigidbody& rb);
     void RebuildBody(Rigidbody& rb, const Pose& pose);
@@ -117,6 +118,7 @@ private:
     void WriteBack(Rigidbody& rb);
 
     void FindTouching();
+    static bool Overlap(const Collider& a, const Collider& b);
     void Deliver();
     void DeliverTo(Collider& self, Collider& other, bool enter);
 
@@ -135,6 +137,7 @@ private:
     std::vector<Ref<Component>> targets_;
     Vector3 appliedGravity_{0, 0, 0};
     uint64_t serial_ = 0;
+    uint32_t step_ = 1;  // steps taken; 0 marks a pair that was never tested
     bool stepping_ = false;
 };
 

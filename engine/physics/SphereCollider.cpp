@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/physics/ShapeOverlap.h"
+
 namespace engine {
 
 ARVELLE_REGISTER_TYPE(SphereCollider, Collider);
@@ -14,7 +16,7 @@ void SphereCollider::Describe(Fields<SphereCollider>& f) {
 
 Collider::ShapeKey SphereCollider::MakeShapeKey(const Vector3& scale) const {
     const Vector3 s = glm::abs(scale);
-    return {2, Vector3(std::abs(radius) * std::max({s.x, s.y, s.z}), 0, 0)};
+    return {ShapeOverlap::kSphere, Vector3(std::abs(radius) * std::max({s.x, s.y, s.z}), 0, 0)};
 }
 
 std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const ShapeKey& key) const {

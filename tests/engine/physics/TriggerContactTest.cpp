@@ -210,50 +210,50 @@ TEST_F(TriggerContact, BecomingATriggerStartsContactAndBecomingSolidEndsIt) {
 TEST_F(TriggerContact, OverlapIsExactShapeOverlapNotBoxes) {
     struct Case {
         const char* name;
-        const char* shape;  // component JSON of the probe object
+        const char* zone;   // collider JSON of the trigger at the origin
+        const char* shape;  // collider JSON of the probe
         Vector3 position;
         Vector3 euler;
         bool touching;
     };
-    // The zone is a 2 x 2 x 2 box at the origin.
+    const char* box = R"({"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]})";
+    const char* ball = R"({"type": "SphereCollider", "isTrigger": true, "radius": 1})";
+    const char* pill =
+        R"({"type": "CapsuleCollider", "isTrigger": true, "radius": 0.5, "height": 4})";
+    const char* sphere = R"({"type": "SphereCollider", "radius": 1})";
+    const char* capsule = R"({"type": "CapsuleCollider", "radius": 0.5, "height": 4})";
+    const char* cube = R"({"type": "BoxCollider"})";
     const Case cases[] = {
-        {"sphere off the corner, boxes overlap",
-         R"({"type": "SphereCollider", "radius": 1})",
-         {1.6f, 1.6f, 1.6f},
-         {0, 0, 0},
-         false},
-        {"sphere touching the face",
-         R"({"type": "SphereCollider", "radius": 1})",
-         {1.9f, 0, 0},
-         {0, 0, 0},
-         true},
-        {"capsule across the edge, short of it",
-         R"({"type": "CapsuleCollider", "radius": 0.5, "height": 4})",
+        {"sphere off the box corner, boxes overlap", box, sphere, {1.6f, 1.6f, 1.6f}, {}, false},
+        {"sphere touching the box face", box, sphere, {1.9f, 0, 0}, {}, true},
+        {"capsule across the box edge, short of it",
+         box,
+         capsule,
          {1.6f, 1.6f, 0},
          {0, 0, 45},
          false},
-        {"capsule lying into the box",
-         R"({"type": "CapsuleCollider", "radius": 0.5, "height": 4})",
-         {2.5f, 0, 0},
-         {0, 0, 90},
-         true},
-        {"turned box facing the edge, short of it",
-         R"({"type": "BoxCollider"})",
+        {"capsule lying into the box", box, capsule, {2.5f, 0, 0}, {0, 0, 90}, true},
+        {"turned box facing the box edge, short of it",
+         box,
+         cube,
          {1.5f, 0, 1.5f},
          {0, 45, 0},
          false},
-        {"turned box with its corner inside",
-         R"({"type": "BoxCollider"})",
-         {1.4f, 0, 0.6f},
-         {0, 45, 0},
-         true},
+        {"turned box with its corner inside", box, cube, {1.4f, 0, 0.6f}, {0, 45, 0}, true},
+        {"spheres apart on the diagonal", ball, sphere, {1.45f, 1.45f, 0}, {}, false},
+        {"spheres overlapping on the diagonal", ball, sphere, {1.4f, 1.3f, 0}, {}, true},
+        {"sphere beside the capsule's cap", pill, sphere, {1.1f, 2.6f, 0}, {}, false},
+        {"sphere on the capsule's side", pill, sphere, {1.4f, 1, 0}, {}, true},
+        {"crossed capsules apart", pill, capsule, {0, 0, 1.05f}, {0, 0, 90}, false},
+        {"crossed capsules touching", pill, capsule, {0, 1, 0.95f}, {0, 0, 90}, true},
+        {"box corner near the capsule's cap", pill, cube, {0.9f, 2.4f, 0}, {}, false},
+        {"box against the capsule's side", pill, cube, {0.9f, 0, 0}, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness local;
         TriggerJournal().clear();
-        local.Instantiate(R"({"name": "Zone", "components": [
-            {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}]})");
+        local.Instantiate(R"({"name": "Zone", "components": [)" + std::string(c.zone) + "]}");
         auto& probe = local.Instantiate(R"({"name": "Probe", "components": [)" +
                                         std::string(c.shape) + R"(, {"type": "TriggerProbe"}]})");
         probe.GetTransform().SetPosition(c.position);

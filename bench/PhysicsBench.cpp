@@ -1,0 +1,160 @@
+// Physics figures on a level-sized scene: 2,000 trigger colliders that follow
+// their transforms and move every step (half of them overlapping the track,
+// as zones and pickups do), 200 simulated bodies kept falling onto a static
+// track, and ray casts against all of it.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/harness/Harness.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/time/Time.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kTriggers = 2000;
+constexpr int kBodies = 200;
+constexpr float kHalfArea = 100;  // the scene spans 200 x 200 m
+
+struct Scene {
+    std::vector<Transform*> movers;
+    std::vector<Vector3> bases;
+    std::vector<Rigidbody*> bodies;
+    std::mt19937 random{7};
+    int step = 0;
+
+    Scene() {
+        auto& track = SceneObject::Create("Track");
+        track.GetTransform().SetPosition({0, -0.5f, 0});
+        track.AddComponent<BoxCollider>().size = Vector3(2 * kHalfArea + 20, 1, 2 * kHalfArea + 20);
+
+        std::uniform_real_distribution<float> across(-kHalfArea, kHalfArea);
+        for (int i = 0; i < kTriggers; ++i) {
+            auto& o = SceneObject::Create("Trigger");
+            const Vector3 base(across(random), i % 2 ? 0.4f : 1.6f, across(random));
+            o.GetTransform().SetPosition(base);
+            Collider* c = nullptr;
+            switch (i % 3) {
+                case 0:
+                    c = &o.AddComponent<BoxCollider>();
+                    break;
+                case 1:
+                    c = &o.AddComponent<SphereCollider>();
+                    break;
+                default:
+                    c = &o.AddComponent<CapsuleCollider>();
+                    break;
+            }
+            c->isTrigger = true;
+            movers.push_back(&o.GetTransform());
+            bases.push_back(base);
+        }
+        for (int i = 0; i < kBodies; ++i) {
+            auto& o = SceneObject::Create("Debris");
+            if (i % 2)
+                o.AddComponent<BoxCollider>().size = Vector3(0.5f);
+            else
+                o.AddComponent<SphereCollider>().radius = 0.3f;
+            bodies.push_back(&o.AddComponent<Rigidbody>());
+            Launch(*bodies.back());
+        }
+    }
+
+    void Launch(Rigidbody& body) {
+        std::uniform_real_distribution<float> across(-kHalfArea, kHalfArea);
+        std::uniform_real_distribution<float> height(4, 12);
+        body.GetTransform().SetPosition({across(random), height(random), across(random)});
+        body.velocity = Vector3(0);
+    }
+
+    // Every trigger slides along the track; two bodies are thrown back up
+    // per step, so each falls again every 2 s and none gets to sleep.
+    void Advance() {
+        ++step;
+        const float t = step * Time::fixedDeltaTime;
+        for (size_t i = 0; i < movers.size(); ++i) {
+            Vector3 p = bases[i];
+            p.z += 3 * std::sin(t + static_cast<float>(i));
+            movers[i]->SetLocalPosition(p);
+        }
+        for (int k = 0; k < 2; ++k) Launch(*bodies[(2 * step + k) % bodies.size()]);
+    }
+};
+
+void BM_PhysicsFixedStep(benchmark::State& state) {
+    Harness h;
+    Scene scene;
+    PhysicsWorld& world = PhysicsWorld::Get();
+    // Let the scene settle into its steady state first.
+    for (int i = 0; i < 200; ++i) {
+        scene.Advance();
+        world.Step(Time::fixedDeltaTime);
+    }
+    const int64_t allocationsBefore = benchsupport::AllocationCount();
+    int64_t steps = 0;
+    for (auto _ : state) {
+        scene.Advance();
+        world.Step(Time::fixedDeltaTime);
+        ++steps;
+    }
+    int awake = 0;
+    for (Rigidbody* b : scene.bodies) awake += b->IsSleeping() ? 0 : 1;
+    state.counters["allocs/step"] =
+        static_cast<double>(benchsupport::AllocationCount() - allocationsBefore) /
+        static_cast<double>(std::max<int64_t>(steps, 1));
+    state.counters["touchingPairs"] = static_cast<double>(world.TouchingPairCount());
+    state.counters["awakeBodies"] = awake;
+}
+BENCHMARK(BM_PhysicsFixedStep)->Unit(benchmark::kMillisecond);
+
+void BM_PhysicsRaycast(benchmark::State& state) {
+    Harness h;
+    Scene scene;
+    PhysicsWorld& world = PhysicsWorld::Get();
+    for (int i = 0; i < 200; ++i) {
+        scene.Advance();
+        world.Step(Time::fixedDeltaTime);
+    }
+    // 10,000 rays as the bows cast them: 1 m up, down the track, 50 m long,
+    // against layers 0 and 3.
+    struct Ray {
+        Vector3 origin, direction;
+    };
+    std::vector<Ray> rays;
+    std::uniform_real_distribution<float> across(-kHalfArea, kHalfArea);
+    std::uniform_real_distribution<float> sideways(-0.3f, 0.3f);
+    for (int i = 0; i < 10000; ++i)
+        rays.push_back({Vector3(across(scene.random), 1, across(scene.random)),
+                        glm::normalize(Vector3(sideways(scene.random), 0, i % 2 ? 1 : -1))});
+    size_t next = 0;
+    int64_t hits = 0, casts = 0;
+    const int64_t allocationsBefore = benchsupport::AllocationCount();
+    for (auto _ : state) {
+        const Ray& r = rays[next];
+        next = next + 1 == rays.size() ? 0 : next + 1;
+        RaycastHit hit;
+        hits += Physics::Raycast(r.origin, r.direction, 50, 9, hit) ? 1 : 0;
+        benchmark::DoNotOptimize(hit);
+        ++casts;
+    }
+    state.counters["hitRate"] =
+        static_cast<double>(hits) / static_cast<double>(std::max<int64_t>(casts, 1));
+    state.counters["allocs/cast"] =
+        static_cast<double>(benchsupport::AllocationCount() - allocationsBefore) /
+        static_cast<double>(std::max<int64_t>(casts, 1));
+}
+BENCHMARK(BM_PhysicsRaycast)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "engine/physics/ShapeOverlap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+constexpr btScalar kMinExtent = btScalar(1e-4);
+
+btVector3 HalfExtents(const ShapeOverlap::Shape& s) {
+    return btVector3(std::max(s.dims.x() * btScalar(0.5), kMinExtent),
+                     std::max(s.dims.y() * btScalar(0.5), kMinExtent),
+                     std::max(s.dims.z() * btScalar(0.5), kMinExtent));
+}
+
+btScalar Radius(const ShapeOverlap::Shape& s) {
+    return std::max(s.dims.x(), kMinExtent);
+}
+
+// The capsule's core segment, end points in world space.
+void Segment(const ShapeOverlap::Shape& s, btVector3& p, btVector3& q) {
+    const int axis = static_cast<int>(s.dims.z());
+    const btScalar half = std::max(s.dims.y() * btScalar(0.5) - Radius(s), btScalar(0));
+    const btVector3 dir = s.pose->getBasis().getColumn(axis) * half;
+    p = s.pose->getOrigin() - dir;
+    q = s.pose->getOrigin() + dir;
+}
+
+btScalar PointSegmentDistance2(const btVector3& c, const btVector3& p, const btVector3& q) {
+    const btVector3 d = q - p;
+    const btScalar len2 = d.length2();
+    btScalar t = len2 > 0 ? (c - p).dot(d) / len2 : 0;
+    t = std::clamp(t, btScalar(0), btScalar(1));
+    return (c - (p + d * t)).length2();
+}
+
+// Closest distance between segments p1q1 and p2q2 (squared).
+btScalar SegmentSegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2,
+                                 const btVector3& q2) {
+    const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+    const btScalar eps = btScalar(1e-12);
+    btScalar s, t;
+    if (a <= eps && e <= eps) return r.length2();
+    if (a <= eps) {
+        s = 0;
+        t = std::clamp(f / e, btScalar(0), btScalar(1));
+    } else {
+        const btScalar c = d1.dot(r);
+        if (e <= eps) {
+            t = 0;
+            s = std::clamp(-c / a, btScalar(0), btScalar(1));
+        } else {
+            const btScalar b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > eps ? std::clamp((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
+}
+
+btScalar PointBoxDistance2(const btVector3& local, const btVector3& h) {
+    const btVector3 clamped(std::clamp(local.x(), -h.x(), h.x()),
+                            std::clamp(local.y(), -h.y(), h.y()),
+                            std::clamp(local.z(), -h.z(), h.z()));
+    return (local - clamped).length2();
+}
+
+// The distance from a point moving along a segment to a box is convex in the
+// segment parameter, so a ternary search finds its minimum.
+bool CapsuleBox(const ShapeOverlap::Shape& capsule, const ShapeOverlap::Shape& box) {
+    btVector3 p, q;
+    Segment(capsule, p, q);
+    p = box.pose->invXform(p);
+    q = box.pose->invXform(q);
+    const btVector3 h = HalfExtents(box);
+    const btScalar r2 = Radius(capsule) * Radius(capsule);
+    const btVector3 d = q - p;
+    auto at = [&](btScalar t) { return PointBoxDistance2(p + d * t, h); };
+    if (at(0) <= r2 || at(1) <= r2) return true;
+    btScalar lo = 0, hi = 1;
+    for (int i = 0; i < 40; ++i) {
+        const btScalar m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+        const btScalar f1 = at(m1), f2 = at(m2);
+        if (f1 <= r2 || f2 <= r2) return true;
+        if (f1 < f2)
+            hi = m2;
+        else
+            lo = m1;
+    }
+    return at((lo + hi) / 2) <= r2;
+}
+
+bool SphereBox(const ShapeOverlap::Shape& sphere, const ShapeOverlap::Shape& box) {
+    const btScalar r = Radius(sphere);
+    return PointBoxDistance2(box.pose->invXform(sphere.pose->getOrigin()), HalfExtents(box)) <=
+           r * r;
+}
+
+// Separating-axis test of two oriented boxes.
+bool BoxBox(const ShapeOverlap::Shape& a, const ShapeOverlap::Shape& b) {
+    const btVector3 ha = HalfExtents(a), hb = HalfExtents(b);
+    const btMatrix3x3& ra = a.pose->getBasis();
+    const btMatrix3x3& rb = b.pose->getBasis();
+    // b's axes in a's frame, and the centre offset in a's frame.
+    btScalar r[3][3], absR[3][3];
+    const btVector3 d = b.pose->getOrigin() - a.pose->getOrigin();
+    btScalar t[3];
+    const btScalar eps = btScalar(1e-6);
+    for (int i = 0; i < 3; ++i) {
+        const btVector3 ai = ra.getColumn(i);
+        t[i] = ai.dot(d);
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = ai.dot(rb.getColumn(j));
+            absR[i][j] = std::abs(r[i][j]) + eps;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const btScalar rb_ = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+        if (std::abs(t[i]) > ha[i] + rb_) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const btScalar ra_ = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+        const btScalar tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::abs(tj) > ra_ + hb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const btScalar ra_ = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+            const btScalar rb_ = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+            const btScalar tij = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            if (std::abs(tij) > ra_ + rb_) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ShapeOverlap::Test(const Shape& first, const Shape& second, bool& decided) {
+    decided = true;
+    const Shape* a = &first;
+    const Shape* b = &second;
+    if (a->kind > b->kind) std::swap(a, b);  // box < sphere < capsule
+    if (a->kind == kBox && b->kind == kBox) return BoxBox(*a, *b);
+    if (a->kind == kBox && b->kind == kSphere) return SphereBox(*b, *a);
+    if (a->kind == kSphere && b->kind == kSphere) {
+        const btScalar r = Radius(*a) + Radius(*b);
+        return (a->pose->getOrigin() - b->pose->getOrigin()).length2() <= r * r;
+    }
+    if (a->kind == kSphere && b->kind == kCapsule) {
+        btVector3 p, q;
+        Segment(*b, p, q);
+        const btScalar r = Radius(*a) + Radius(*b);
+        return PointSegmentDistance2(a->pose->getOrigin(), p, q) <= r * r;
+    }
+    if (a->kind == kCapsule && b->kind == kCapsule) {
+        btVector3 p1, q1, p2, q2;
+        Segment(*a, p1, q1);
+        Segment(*b, p2, q2);
+        const btScalar r = Radius(*a) + Radius(*b);
+        return SegmentSegmentDistance2(p1, q1, p2, q2) <= r * r;
+    }
+    if (a->kind == kBox && b->kind == kCapsule) return CapsuleBox(*b, *a);
+    decided = false;
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+// Exact overlap tests between two collider shapes in world space, for the
+// pairs that trigger contact tests most often. Shapes that touch count as
+// overlapping. A pair without a closed-form test here (capsule against box)
+// is left to the caller's general convex test.
+#pragma once
+
+#include <LinearMath/btTransform.h>
+
+namespace engine {
+
+struct ShapeOverlap {
+    enum Kind { kBox = 1, kSphere = 2, kCapsule = 3 };
+
+    struct Shape {
+        int kind;
+        const btTransform* pose;  // world pose of the shape's centre
+        btVector3 dims;  // box: full size; sphere: radius in x; capsule: radius, full height, axis
+    };
+
+    // Sets `decided` to false when the pair has no closed-form test.
+    static bool Test(const Shape& a, const Shape& b, bool& decided);
+};
+
+}  // namespace engine
