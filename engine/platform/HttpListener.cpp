@@ -21,6 +21,7 @@ namespace {
 // Enough for a browser redirect and a few stray requests; the pool's threads
 // block while the main thread answers.
 constexpr size_t kWorkerThreads = 4;
+constexpr size_t kMaxBodyBytes = 1024 * 1024;
 
 bool SameText(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -254,6 +255,8 @@ void HttpListener::Start() {
     // One request per connection, so that stopping never waits for an idle
     // keep-alive connection.
     server.set_keep_alive_max_count(1);
+    // A redirect carries its data in the query; large bodies are refused (413).
+    server.set_payload_max_length(kMaxBodyBytes);
     // Reuse a port in TIME_WAIT, but never share it: the library's default
     // also sets SO_REUSEPORT, which would let a second listener on the same
     // port take some of the requests meant for this one.

@@ -19,12 +19,13 @@ struct Reply {
 };
 
 // Sends one request from a thread of its own while the test steps frames.
-std::future<Reply> Fetch(int port, std::string target, std::string method = "GET") {
-    return std::async(std::launch::async, [port, target, method] {
+std::future<Reply> Fetch(int port, std::string target, std::string method = "GET",
+                         std::string body = "a=1") {
+    return std::async(std::launch::async, [port, target, method, body] {
         httplib::Client client("127.0.0.1", port);
         client.set_read_timeout(5, 0);
         auto result = method == "POST"
-                          ? client.Post(target.c_str(), "a=1", "application/x-www-form-urlencoded")
+                          ? client.Post(target.c_str(), body, "application/x-www-form-urlencoded")
                           : client.Get(target.c_str());
         Reply reply;
         if (result) {
@@ -94,7 +95,7 @@ TEST(HttpListener, RequestsQueueUntilAskedForAndCarryTheirBody) {
     EXPECT_EQ(reply.get().status, 202);
 }
 
-TEST(HttpListener, PathsOutsideThePrefixNeverReachTheMainThread) {
+TEST(HttpListener, StrayRequestsNeverReachTheMainThread) {
     Harness h;
     HttpListener listener;
     listener.AddPrefix("http://127.0.0.1:0/callback/");
@@ -104,6 +105,10 @@ TEST(HttpListener, PathsOutsideThePrefixNeverReachTheMainThread) {
         Reply got = Fetch(listener.Port(), path).get();
         EXPECT_EQ(got.status, 404) << path;
     }
+    Reply large =
+        Fetch(listener.Port(), "/callback/", "POST", std::string(2 * 1024 * 1024, 'x')).get();
+    // Refused before the body is read; the client may see the 413 or only the closed connection.
+    EXPECT_TRUE(large.status == 413 || large.status == -1) << large.status;
     h.Step(2);
     EXPECT_FALSE(next.IsCompleted());
 }
