@@ -42,7 +42,10 @@ struct Scene {
 
         std::uniform_real_distribution<float> across(-kHalfArea, kHalfArea);
         for (int i = 0; i < kTriggers; ++i) {
+            // Built inactive, so that each collider enters the world once, as
+            // a trigger.
             auto& o = SceneObject::Create("Trigger");
+            o.SetActive(false);
             const Vector3 base(across(random), i % 2 ? 0.4f : 1.6f, across(random));
             o.GetTransform().SetPosition(base);
             Collider* c = nullptr;
@@ -58,6 +61,7 @@ struct Scene {
                     break;
             }
             c->isTrigger = true;
+            o.SetActive(true);
             movers.push_back(&o.GetTransform());
             bases.push_back(base);
         }

@@ -275,6 +275,18 @@ void PhysicsWorld::PlaceProxy(Collider& c, const Pose& pose) {
     c.object_->setWorldTransform(btTransform(ToBt(pose.rotation), ToBt(origin)));
 }
 
+void PhysicsWorld::RefreshAabb(btCollisionObject& object) {
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    // The same slack Bullet gives every box, so contacts start just before
+    // shapes touch.
+    const btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold,
+                          gContactBreakingThreshold);
+    lo -= slack;
+    hi += slack;
+    broadphase_->setAabb(object.getBroadphaseHandle(), lo, hi, dispatcher_.get());
+}
+
 void PhysicsWorld::RebuildShape(Collider& c) {
     auto shape = c.CreateShape(c.shapeKey_);
     if (c.body_) ReleaseShape(*c.body_, c);
@@ -306,7 +318,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         InsertProxy(c);
     } else if (moved) {
         PlaceProxy(c, pose);
-        world_->updateSingleAabb(c.object_.get());
+        RefreshAabb(*c.object_);
     }
 }
 
@@ -572,7 +584,7 @@ void PhysicsWorld::WriteBack(Rigidbody& rb) {
     rb.angularVelocity = rb.lastAngularVelocity_ = FromBt(body.getAngularVelocity());
     for (Collider* c : rb.colliders_) {
         PlaceProxy(*c, ReadPose(c->GetTransform()));
-        world_->updateSingleAabb(c->object_.get());
+        RefreshAabb(*c->object_);
     }
 }
 

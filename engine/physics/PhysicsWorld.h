@@ -105,6 +105,7 @@ private:
     void SyncCollider(Collider& c);
     void PlaceProxy(Collider& c, const Pose& pose);
     void RebuildShape(Collider& c);
+    void RefreshAabb(btCollisionObject& object);
     void InsertProxy(Collider& c);
     void RemoveProxy(Collider& c);
     void Attach(Collider& c, Rigidbody& rb);
