@@ -15,6 +15,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Log.h"
 #include "engine/time/Time.h"
+#include "framework/core/LoomApp.h"
 
 namespace fs = std::filesystem;
 
@@ -85,6 +86,9 @@ int Player::Run() {
     });
     CatchInterrupts();
 
+    // The framework's lifecycle hub runs its stages at the engine's start-up
+    // points.
+    Brightloom::LoomApp::AttachToEngine();
     try {
         engine::Engine::Boot(config);
     } catch (const engine::DataError& e) {
