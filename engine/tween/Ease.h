@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InSine, OutSine, InOutSine };
+enum class Ease : uint8_t { Linear, InQuad, OutQuad, InOutQuad, InSine, OutSine, InOutSine };
 
 // Every curve passes through (0, 0) and (1, 1) exactly.
 inline float ApplyEase(Ease ease, float t) {

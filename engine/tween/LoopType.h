@@ -3,8 +3,10 @@
 // change adds up (Incremental: an endless spin, a conveyor).
 #pragma once
 
+#include <cstdint>
+
 namespace engine {
 
-enum class LoopType { Restart, Yoyo, Incremental };
+enum class LoopType : uint8_t { Restart, Yoyo, Incremental };
 
 }  // namespace engine

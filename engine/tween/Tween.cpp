@@ -29,44 +29,47 @@ Tweener Handle(uint32_t index) {
 
 Tweener Vector(TweenKind kind, Transform& t, const Vector3& to, float duration) {
     auto [index, r] = Begin(kind, t, &t, duration);
-    r.end = to;
+    r.v.end = to;
     return Handle(index);
 }
 
 Tweener Axis(TweenKind kind, Transform& t, int axis, float to, float duration) {
     auto [index, r] = Begin(kind, t, &t, duration);
     r.axis = static_cast<uint8_t>(axis);
-    r.end.x = to;
+    r.v.end.x = to;
     return Handle(index);
 }
 
 Tweener Punch(TweenKind kind, Transform& t, const Vector3& punch, float duration, int vibrato,
               float elasticity) {
     auto [index, r] = Begin(kind, t, &t, duration);
-    r.end = punch;
+    r.v.end = punch;
     // Half-waves: the first out-and-back, then `vibrato` more per second.
     const float extra = std::round(static_cast<float>(std::max(vibrato, 0)) * r.duration);
-    r.count = 1 + static_cast<int>(std::min(extra, 10000.0f));
-    r.power = std::isfinite(elasticity) ? std::clamp(elasticity, 0.0f, 1.0f) : 1.0f;
+    TweenExtra& x = TweenManager::Instance().Extra(index);
+    x.count = 1 + static_cast<int>(std::min(extra, 10000.0f));
+    x.power = std::isfinite(elasticity) ? std::clamp(elasticity, 0.0f, 1.0f) : 1.0f;
     return Handle(index);
 }
 
 Tweener JumpTo(TweenKind kind, Transform& t, const Vector3& end, float power, int jumps,
                float duration) {
     auto [index, r] = Begin(kind, t, &t, duration);
-    r.end = end;
-    r.power = std::isfinite(power) ? power : 0.0f;
-    r.count = std::max(jumps, 1);
-    return Handle(index);
-}
-
-Tweener Field(const Object& target, float* field, float to, float duration) {
-    auto [index, r] = Begin(TweenKind::FloatField, target, field, duration);
-    r.end.x = to;
+    r.v.end = end;
+    TweenExtra& x = TweenManager::Instance().Extra(index);
+    x.power = std::isfinite(power) ? power : 0.0f;
+    x.count = std::max(jumps, 1);
     return Handle(index);
 }
 
 }  // namespace
+
+// Image fills and group alphas are float tweens whose getter and setter
+// reach the field; both captures fit inline.
+Tweener Tween::Field(Object& target, float* field, float to, float duration) {
+    return Float(
+        target, [field] { return *field; }, [field](float v) { *field = v; }, to, duration);
+}
 
 Tweener Tween::Move(Transform& t, const Vector3& to, float duration) {
     return Vector(TweenKind::Position, t, to, duration);
@@ -107,13 +110,13 @@ Tweener Tween::Scale(Transform& t, float to, float duration) {
     return Vector(TweenKind::Scale, t, Vector3(to, to, to), duration);
 }
 
-Tweener Tween::Float(Object& target, std::function<float()> getter,
-                     std::function<void(float)> setter, float to, float duration) {
+Tween::FloatStart Tween::BeginFloat(Object& target, std::function<float()> getter, float to,
+                                    float duration) {
     auto [index, r] = Begin(TweenKind::Float, target, nullptr, duration);
-    r.end.x = to;
-    r.setter = std::move(setter);
-    TweenManager::Instance().Callbacks(index).getter = std::move(getter);
-    return Handle(index);
+    r.f.to = to;
+    TweenExtra& x = TweenManager::Instance().Extra(index);
+    x.getter = std::move(getter);
+    return {Handle(index), &r.f.setter, &x.setterOverflow};
 }
 
 Tweener Tween::Fill(Image& image, float to, float duration) {

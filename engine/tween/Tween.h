@@ -26,10 +26,12 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "engine/core/Math.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/LoopType.h"
+#include "engine/tween/TweenSetter.h"
 #include "engine/tween/Tweener.h"
 
 namespace engine {
@@ -58,9 +60,16 @@ public:
     static Tweener Scale(Transform& t, float to, float duration);
 
     // A float reached through a getter (read once, at start) and a setter
-    // (written every step), bound to `target` for Kill and lifetime.
-    static Tweener Float(Object& target, std::function<float()> getter,
-                         std::function<void(float)> setter, float to, float duration);
+    // (written every step), bound to `target` for Kill and lifetime. A setter
+    // capturing up to two pointers is stored in the tween itself.
+    template <class Getter, class Setter>
+    static Tweener Float(Object& target, Getter&& getter, Setter&& setter, float to,
+                         float duration) {
+        FloatStart start =
+            BeginFloat(target, std::function<float()>(std::forward<Getter>(getter)), to, duration);
+        start.setter->Assign(std::forward<Setter>(setter), *start.overflow);
+        return start.handle;
+    }
     static Tweener Fill(Image& image, float to, float duration);
     static Tweener Fade(CanvasGroup& group, float to, float duration);
 
@@ -88,6 +97,16 @@ public:
     static int ActiveCount();
     // Drops every tween without completing it.
     static void KillAll();
+
+private:
+    struct FloatStart {
+        Tweener handle;
+        TweenSetter* setter;
+        std::function<void(float)>* overflow;
+    };
+    static FloatStart BeginFloat(Object& target, std::function<float()> getter, float to,
+                                 float duration);
+    static Tweener Field(Object& target, float* field, float to, float duration);
 };
 
 }  // namespace engine

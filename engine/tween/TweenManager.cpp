@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+constexpr uint32_t kNone = TweenExtra::kNone;
 
 Vector3 Mix(const Vector3& a, const Vector3& b, float p) {
     return a * (1.0f - p) + b * p;
@@ -37,10 +38,10 @@ float WrapAngle(float a) {
     return a < 0 ? a + 360.0f : a;
 }
 
-// The punch's swing at linear progress p: `lobes` half-waves that shrink
-// linearly, the first toward the punch, the following ones alternately back
-// past the rest value (scaled by elasticity) and toward the punch again. It
-// is 0 at both ends, so a punch always comes back to where it started.
+// The punch's swing at progress p: `lobes` half-waves that shrink linearly,
+// the first toward the punch, the following ones alternately back past the
+// rest value (scaled by elasticity) and toward the punch again. It is 0 at
+// both ends, so a punch always comes back to where it started.
 float PunchWave(float p, int lobes, float elasticity) {
     if (p <= 0.0f || p >= 1.0f) return 0.0f;
     const float x = p * static_cast<float>(lobes);
@@ -81,8 +82,86 @@ void Guarded(F&& f) {
     }
 }
 
-Transform& AsTransform(void* subject) {
-    return *static_cast<Transform*>(subject);
+// Writes the value at linear progress `linear` (0..1 within the loop, already
+// turned around for the backward half of a yoyo). Punches and jumps read
+// their shape from the extra record.
+inline void Apply(TweenRecord& r, const TweenExtra& x, float linear) {
+    const float p = ApplyEase(r.ease, linear);
+    switch (r.kind) {
+        case TweenKind::Float:
+            if (r.f.setter) r.f.setter(Mix(r.f.from, r.f.to, p));
+            return;
+        case TweenKind::Position:
+            r.v.transform->SetPosition(Mix(r.v.start, r.v.end, p));
+            return;
+        case TweenKind::LocalPosition:
+            r.v.transform->SetLocalPosition(Mix(r.v.start, r.v.end, p));
+            return;
+        case TweenKind::PositionAxis: {
+            // Only this axis is written; the others stay live, so tweens of
+            // different axes of one transform run side by side.
+            Vector3 value = r.v.transform->Position();
+            value[r.axis] = Mix(r.v.start.x, r.v.end.x, p);
+            r.v.transform->SetPosition(value);
+            return;
+        }
+        case TweenKind::LocalPositionAxis: {
+            Vector3 value = r.v.transform->LocalPosition();
+            value[r.axis] = Mix(r.v.start.x, r.v.end.x, p);
+            r.v.transform->SetLocalPosition(value);
+            return;
+        }
+        case TweenKind::Rotation:
+            r.v.transform->SetRotation(math::FromEuler(Mix(r.v.start, r.v.end, p)));
+            return;
+        case TweenKind::LocalRotation:
+            r.v.transform->SetLocalRotation(math::FromEuler(Mix(r.v.start, r.v.end, p)));
+            return;
+        case TweenKind::Scale:
+            r.v.transform->SetLocalScale(Mix(r.v.start, r.v.end, p));
+            return;
+        case TweenKind::PunchPosition:
+            r.v.transform->SetLocalPosition(r.v.start + r.v.end * PunchWave(p, x.count, x.power));
+            return;
+        case TweenKind::PunchScale:
+            r.v.transform->SetLocalScale(r.v.start + r.v.end * PunchWave(p, x.count, x.power));
+            return;
+        case TweenKind::PunchRotation:
+            r.v.transform->SetLocalRotation(
+                math::FromEuler(r.v.start + r.v.end * PunchWave(p, x.count, x.power)));
+            return;
+        case TweenKind::Jump:
+        case TweenKind::LocalJump: {
+            // The ease moves the tween along the line to the end; the hops
+            // follow plain time, so every hop lands on the line.
+            Vector3 value = Mix(r.v.start, r.v.end, p);
+            value.y += x.power * JumpArc(linear, x.count);
+            if (r.kind == TweenKind::Jump)
+                r.v.transform->SetPosition(value);
+            else
+                r.v.transform->SetLocalPosition(value);
+            return;
+        }
+    }
+}
+
+// Moves an incremental tween `loops` loops on: each loop starts where the
+// previous one ended. Rotations fold their start back into [0, 360) so an
+// endless spin keeps its precision.
+void Rebase(TweenRecord& r, int64_t loops) {
+    if (loops <= 0 || IsPunchKind(r.kind)) return;
+    const auto k = static_cast<float>(loops);
+    if (r.kind == TweenKind::Float) {
+        const float change = r.f.to - r.f.from;
+        r.f.from += change * k;
+        r.f.to = r.f.from + change;
+        return;
+    }
+    const Vector3 change = r.v.end - r.v.start;
+    r.v.start += change * k;
+    if (IsRotationKind(r.kind))
+        r.v.start = Vector3(WrapAngle(r.v.start.x), WrapAngle(r.v.start.y), WrapAngle(r.v.start.z));
+    r.v.end = r.v.start + change;
 }
 
 }  // namespace
@@ -106,20 +185,22 @@ uint32_t TweenManager::Create(TweenKind kind, const Object& target, void* subjec
     const uint32_t index = free_.back();
     free_.pop_back();
     TweenRecord& r = At(index);
-    const uint32_t generation = r.generation;
     r = TweenRecord{};
-    r.generation = generation;
     r.kind = kind;
     r.state = TweenState::Waiting;
-    r.ease = (kind == TweenKind::PunchPosition || kind == TweenKind::PunchScale ||
-              kind == TweenKind::PunchRotation)
-                 ? Ease::Linear
-                 : Ease::OutQuad;
+    r.ease = IsPunchKind(kind) ? Ease::Linear : Ease::OutQuad;
     r.duration = std::isfinite(duration) ? std::max(duration, 0.0f) : 0.0f;
-    r.target = const_cast<Object*>(&target);
+    r.inverseDuration = r.duration > 0 ? 1.0f / r.duration : 0.0f;
     r.targetSlot = target.Slot();
     r.targetGeneration = target.Generation();
-    r.subject = subject;
+    if (kind != TweenKind::Float) r.v.transform = static_cast<Transform*>(subject);
+    TweenExtra& x = ExtraAt(index);
+    x.delay = 0;
+    x.power = 0;
+    x.count = 0;
+    x.loops = 1;
+    x.completedLoops = 0;
+    x.killNext = kNone;
     Link(index);
     active_.push_back(index);
     return index;
@@ -127,38 +208,37 @@ uint32_t TweenManager::Create(TweenKind kind, const Object& target, void* subjec
 
 TweenRecord* TweenManager::Find(uint32_t index, uint32_t generation) {
     if (index >= chunks_.size() * kChunkSize) return nullptr;
+    if (ExtraAt(index).generation != generation) return nullptr;
     TweenRecord& r = At(index);
-    if (r.generation != generation) return nullptr;
     if (r.state != TweenState::Waiting && r.state != TweenState::Playing) return nullptr;
     return &r;
 }
 
 void TweenManager::Link(uint32_t index) {
-    TweenRecord& r = At(index);
-    const uint32_t slot = r.targetSlot;
-    if (slot >= heads_.size())
-        heads_.resize(std::max<size_t>(slot + 1, heads_.size() * 2), TweenRecord::kNone);
-    r.prevByTarget = TweenRecord::kNone;
-    r.nextByTarget = heads_[slot];
-    if (r.nextByTarget != TweenRecord::kNone) At(r.nextByTarget).prevByTarget = index;
+    const uint32_t slot = At(index).targetSlot;
+    if (slot >= heads_.size()) heads_.resize(std::max<size_t>(slot + 1, heads_.size() * 2), kNone);
+    TweenExtra& x = ExtraAt(index);
+    x.prevByTarget = kNone;
+    x.nextByTarget = heads_[slot];
+    if (x.nextByTarget != kNone) ExtraAt(x.nextByTarget).prevByTarget = index;
     heads_[slot] = index;
 }
 
 void TweenManager::Unlink(uint32_t index) {
-    TweenRecord& r = At(index);
-    if (r.prevByTarget != TweenRecord::kNone)
-        At(r.prevByTarget).nextByTarget = r.nextByTarget;
-    else if (heads_[r.targetSlot] == index)
-        heads_[r.targetSlot] = r.nextByTarget;
-    if (r.nextByTarget != TweenRecord::kNone) At(r.nextByTarget).prevByTarget = r.prevByTarget;
-    r.prevByTarget = r.nextByTarget = TweenRecord::kNone;
+    TweenExtra& x = ExtraAt(index);
+    const uint32_t slot = At(index).targetSlot;
+    if (x.prevByTarget != kNone)
+        ExtraAt(x.prevByTarget).nextByTarget = x.nextByTarget;
+    else if (heads_[slot] == index)
+        heads_[slot] = x.nextByTarget;
+    if (x.nextByTarget != kNone) ExtraAt(x.nextByTarget).prevByTarget = x.prevByTarget;
+    x.prevByTarget = x.nextByTarget = kNone;
 }
 
 void TweenManager::Finish(uint32_t index) {
-    TweenRecord& r = At(index);
     Unlink(index);
-    r.state = TweenState::Finished;
-    ++r.generation;
+    At(index).state = TweenState::Finished;
+    ++ExtraAt(index).generation;
     ++finishedPending_;
 }
 
@@ -167,185 +247,100 @@ void TweenManager::Startup(uint32_t index) {
     // Start values are read when the delay has run out, not at creation, so a
     // delayed tween starts from wherever its target is by then.
     r.started = true;
+    Transform* t = r.kind == TweenKind::Float ? nullptr : r.v.transform;
     switch (r.kind) {
         case TweenKind::Float: {
             float value = 0;
-            auto& getter = ColdAt(index).getter;
+            auto& getter = ExtraAt(index).getter;
             if (getter) Guarded([&] { value = getter(); });
-            r.start.x = value;
-            break;
+            r.f.from = value;
+            if (r.relative) r.f.to += r.f.from;
+            return;
         }
-        case TweenKind::FloatField:
-            r.start.x = *static_cast<float*>(r.subject);
-            break;
         case TweenKind::Position:
         case TweenKind::Jump:
-            r.start = AsTransform(r.subject).Position();
+            r.v.start = t->Position();
             break;
         case TweenKind::LocalPosition:
         case TweenKind::LocalJump:
-        case TweenKind::PunchPosition:
-            r.start = AsTransform(r.subject).LocalPosition();
+            r.v.start = t->LocalPosition();
             break;
+        case TweenKind::PunchPosition:
+            r.v.start = t->LocalPosition();
+            return;
         case TweenKind::PositionAxis:
-            r.start.x = AsTransform(r.subject).Position()[r.axis];
+            r.v.start.x = t->Position()[r.axis];
             break;
         case TweenKind::LocalPositionAxis:
-            r.start.x = AsTransform(r.subject).LocalPosition()[r.axis];
+            r.v.start.x = t->LocalPosition()[r.axis];
             break;
         case TweenKind::Scale:
-        case TweenKind::PunchScale:
-            r.start = AsTransform(r.subject).LocalScale();
+            r.v.start = t->LocalScale();
             break;
+        case TweenKind::PunchScale:
+            r.v.start = t->LocalScale();
+            return;
         case TweenKind::Rotation:
         case TweenKind::LocalRotation: {
-            Transform& t = AsTransform(r.subject);
-            const Quaternion q = r.kind == TweenKind::Rotation ? t.Rotation() : t.LocalRotation();
+            const Quaternion q = r.kind == TweenKind::Rotation ? t->Rotation() : t->LocalRotation();
             if (r.relative) {
-                r.start = math::ToEuler(q);
-                r.end = r.start + r.end;
+                r.v.start = math::ToEuler(q);
+                r.v.end = r.v.start + r.v.end;
             } else {
-                r.start = NearestStartEuler(q, r.end);
-                r.end = r.start + Vector3(WrapDelta(r.end.x - r.start.x),
-                                          WrapDelta(r.end.y - r.start.y),
-                                          WrapDelta(r.end.z - r.start.z));
+                const Vector3 target = r.v.end;
+                r.v.start = NearestStartEuler(q, target);
+                r.v.end = r.v.start + Vector3(WrapDelta(target.x - r.v.start.x),
+                                              WrapDelta(target.y - r.v.start.y),
+                                              WrapDelta(target.z - r.v.start.z));
             }
             return;
         }
         case TweenKind::PunchRotation:
-            r.start = AsTransform(r.subject).LocalEulerAngles();
+            r.v.start = t->LocalEulerAngles();
             return;
     }
-    const bool punch = r.kind == TweenKind::PunchPosition || r.kind == TweenKind::PunchScale;
-    if (r.relative && !punch) r.end = r.start + r.end;
+    if (r.relative) r.v.end = r.v.start + r.v.end;
 }
 
-void TweenManager::Apply(TweenRecord& r, float linear) {
-    const float p = ApplyEase(r.ease, linear);
-    switch (r.kind) {
-        case TweenKind::Float:
-            if (r.setter) r.setter(Mix(r.start.x, r.end.x, p));
-            return;
-        case TweenKind::FloatField:
-            *static_cast<float*>(r.subject) = Mix(r.start.x, r.end.x, p);
-            return;
-        case TweenKind::Position:
-            AsTransform(r.subject).SetPosition(Mix(r.start, r.end, p));
-            return;
-        case TweenKind::LocalPosition:
-            AsTransform(r.subject).SetLocalPosition(Mix(r.start, r.end, p));
-            return;
-        case TweenKind::PositionAxis: {
-            // Only this axis is written; the others stay live, so tweens of
-            // different axes of one transform run side by side.
-            Transform& t = AsTransform(r.subject);
-            Vector3 v = t.Position();
-            v[r.axis] = Mix(r.start.x, r.end.x, p);
-            t.SetPosition(v);
-            return;
-        }
-        case TweenKind::LocalPositionAxis: {
-            Transform& t = AsTransform(r.subject);
-            Vector3 v = t.LocalPosition();
-            v[r.axis] = Mix(r.start.x, r.end.x, p);
-            t.SetLocalPosition(v);
-            return;
-        }
-        case TweenKind::Rotation:
-            AsTransform(r.subject).SetRotation(math::FromEuler(Mix(r.start, r.end, p)));
-            return;
-        case TweenKind::LocalRotation:
-            AsTransform(r.subject).SetLocalRotation(math::FromEuler(Mix(r.start, r.end, p)));
-            return;
-        case TweenKind::Scale:
-            AsTransform(r.subject).SetLocalScale(Mix(r.start, r.end, p));
-            return;
-        case TweenKind::PunchPosition:
-            AsTransform(r.subject).SetLocalPosition(r.start +
-                                                    r.end * PunchWave(p, r.count, r.power));
-            return;
-        case TweenKind::PunchScale:
-            AsTransform(r.subject).SetLocalScale(r.start + r.end * PunchWave(p, r.count, r.power));
-            return;
-        case TweenKind::PunchRotation:
-            AsTransform(r.subject).SetLocalRotation(
-                math::FromEuler(r.start + r.end * PunchWave(p, r.count, r.power)));
-            return;
-        case TweenKind::Jump:
-        case TweenKind::LocalJump: {
-            // The ease moves the tween along the line to the end; the hops
-            // follow plain time, so every hop lands on the line.
-            Vector3 v = Mix(r.start, r.end, p);
-            v.y += r.power * JumpArc(linear, r.count);
-            if (r.kind == TweenKind::Jump)
-                AsTransform(r.subject).SetPosition(v);
-            else
-                AsTransform(r.subject).SetLocalPosition(v);
-            return;
-        }
-    }
-}
-
-namespace {
-
-bool IsPunch(TweenKind kind) {
-    return kind == TweenKind::PunchPosition || kind == TweenKind::PunchScale ||
-           kind == TweenKind::PunchRotation;
-}
-
-bool IsRotation(TweenKind kind) {
-    return kind == TweenKind::Rotation || kind == TweenKind::LocalRotation;
-}
-
-// Moves an incremental tween `loops` loops on: each loop starts where the
-// previous one ended. Rotations fold their start back into [0, 360) so an
-// endless spin keeps its precision.
-void Rebase(TweenRecord& r, int64_t loops) {
-    if (loops <= 0 || IsPunch(r.kind)) return;
-    const Vector3 change = r.end - r.start;
-    r.start += change * static_cast<float>(loops);
-    if (IsRotation(r.kind))
-        r.start = Vector3(WrapAngle(r.start.x), WrapAngle(r.start.y), WrapAngle(r.start.z));
-    r.end = r.start + change;
-}
-
-}  // namespace
-
-void TweenManager::ApplyFinal(TweenRecord& r) {
+void TweenManager::ApplyFinal(uint32_t index) {
+    TweenRecord& r = At(index);
+    const TweenExtra& x = ExtraAt(index);
     // The end of the last loop: a yoyo with an even number of plays ends
     // where it began; an incremental tween ends after all of its steps.
-    if (r.loopType == LoopType::Incremental) Rebase(r, r.loops - 1 - r.completedLoops);
-    const bool backAtStart = r.loopType == LoopType::Yoyo && r.loops % 2 == 0;
-    Apply(r, backAtStart ? 0.0f : 1.0f);
+    if (r.loopType == LoopType::Incremental) Rebase(r, x.loops - 1 - x.completedLoops);
+    const bool backAtStart = r.loopType == LoopType::Yoyo && x.loops % 2 == 0;
+    Apply(r, x, backAtStart ? 0.0f : 1.0f);
 }
 
 void TweenManager::InvokeUpdate(uint32_t index) {
-    auto& fn = ColdAt(index).onUpdate;
+    auto& fn = ExtraAt(index).onUpdate;
     if (fn) Guarded(fn);
 }
 
 void TweenManager::RunCompletion(uint32_t index) {
     TweenRecord& r = At(index);
     // An endless tween has no end to jump to: it stays where it is.
-    if (r.loops < 0 || !r.TargetAlive()) return;
+    if (ExtraAt(index).loops < 0 || !r.TargetAlive()) return;
     // A tween completed during its delay reads its start values first, so
     // relative and incremental ends come out the same as after a full run.
     if (!r.started) Guarded([&] { Startup(index); });
     if (!r.TargetAlive()) return;
-    Guarded([&] { ApplyFinal(r); });
+    Guarded([&] { ApplyFinal(index); });
     if (!r.TargetAlive()) return;
     if (r.hasOnUpdate) InvokeUpdate(index);
-    auto& fn = ColdAt(index).onComplete;
+    auto& fn = ExtraAt(index).onComplete;
     if (fn && r.TargetAlive()) Guarded(fn);
 }
 
 void TweenManager::Step(uint32_t index, float delta) {
     TweenRecord& r = At(index);
+    TweenExtra& x = ExtraAt(index);
     if (r.state == TweenState::Waiting) {
-        r.delay -= delta;
-        if (r.delay > 0) return;
-        delta = -r.delay;
-        r.delay = 0;
+        x.delay -= delta;
+        if (x.delay > 0) return;
+        // The part of this frame past the delay already counts.
+        r.loopStart = Clock(r) + static_cast<double>(x.delay);
+        x.delay = 0;
         Startup(index);
         // The getter of a float tween may have killed it.
         if (r.state != TweenState::Waiting || !r.TargetAlive()) return;
@@ -356,28 +351,32 @@ void TweenManager::Step(uint32_t index, float delta) {
         RunCompletion(index);
         return;
     }
-    r.loopTime += delta;
-    if (r.loopTime >= r.duration) {
-        const auto passed = static_cast<int64_t>(r.loopTime / r.duration);
-        if (r.loops >= 0 && r.completedLoops + passed >= r.loops) {
+    double elapsed = Clock(r) - r.loopStart;
+    if (elapsed >= r.duration) {
+        const auto passed = static_cast<int64_t>(elapsed / r.duration);
+        if (x.loops >= 0 && x.completedLoops + passed >= x.loops) {
             Finish(index);
             RunCompletion(index);
             return;
         }
-        r.loopTime -= static_cast<float>(passed) * r.duration;
+        r.loopStart += static_cast<double>(passed) * r.duration;
+        elapsed = Clock(r) - r.loopStart;
         if (r.loopType == LoopType::Incremental) Rebase(r, passed);
-        if (r.loops >= 0)
-            r.completedLoops += static_cast<int32_t>(passed);
+        if (x.loops >= 0)
+            x.completedLoops += static_cast<int32_t>(passed);
         else
-            r.completedLoops = static_cast<int32_t>((r.completedLoops + passed) & 1);
+            x.completedLoops = static_cast<int32_t>((x.completedLoops + passed) & 1);
+        r.backward = r.loopType == LoopType::Yoyo && (x.completedLoops & 1);
     }
-    float linear = std::min(r.loopTime / r.duration, 1.0f);
-    if (r.loopType == LoopType::Yoyo && (r.completedLoops & 1)) linear = 1.0f - linear;
-    Apply(r, linear);
+    float linear = std::clamp(static_cast<float>(elapsed) * r.inverseDuration, 0.0f, 1.0f);
+    if (r.backward) linear = 1.0f - linear;
+    Apply(r, x, linear);
     if (r.hasOnUpdate && r.state == TweenState::Playing) InvokeUpdate(index);
 }
 
 void TweenManager::Advance(float scaledDelta, float unscaledDelta) {
+    scaledClock_ += scaledDelta;
+    unscaledClock_ += unscaledDelta;
     // Tweens started by callbacks during this pass wait for the next frame.
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {
@@ -387,6 +386,16 @@ void TweenManager::Advance(float scaledDelta, float unscaledDelta) {
         if (!r.TargetAlive()) {
             Finish(index);
             continue;
+        }
+        // The common case, a tween in the middle of a loop, in line; loop
+        // ends, delays, completion and callbacks take the long way.
+        if (r.state == TweenState::Playing && !r.hasOnUpdate) {
+            const auto elapsed = static_cast<float>(Clock(r) - r.loopStart);
+            if (elapsed < r.duration) {
+                const float linear = elapsed * r.inverseDuration;
+                Apply(r, ExtraAt(index), r.backward ? 1.0f - linear : linear);
+                continue;
+            }
         }
         Step(index, r.unscaled ? unscaledDelta : scaledDelta);
     }
@@ -403,11 +412,11 @@ void TweenManager::Compact() {
             continue;
         }
         r.state = TweenState::Free;
-        r.setter = nullptr;
-        TweenCallbacks& cold = ColdAt(index);
-        cold.getter = nullptr;
-        cold.onUpdate = nullptr;
-        cold.onComplete = nullptr;
+        TweenExtra& x = ExtraAt(index);
+        x.getter = nullptr;
+        x.setterOverflow = nullptr;
+        x.onUpdate = nullptr;
+        x.onComplete = nullptr;
         free_.push_back(index);
     }
     active_.resize(kept);
@@ -421,23 +430,22 @@ int TweenManager::Kill(const Object& target, bool complete) {
     // First take every tween of the target off its list, then complete them
     // oldest first: callbacks that start new tweens on the same target or
     // kill it again cannot disturb the walk.
-    uint32_t chain = TweenRecord::kNone;
+    uint32_t chain = kNone;
     int killed = 0;
-    for (uint32_t i = heads_[slot]; i != TweenRecord::kNone;) {
-        TweenRecord& r = At(i);
-        const uint32_t next = r.nextByTarget;
-        if (r.targetGeneration == generation) {
+    for (uint32_t i = heads_[slot]; i != kNone;) {
+        const uint32_t next = ExtraAt(i).nextByTarget;
+        if (At(i).targetGeneration == generation) {
             Finish(i);
-            r.killNext = chain;
+            ExtraAt(i).killNext = chain;
             chain = i;
             ++killed;
         }
         i = next;
     }
-    while (chain != TweenRecord::kNone) {
+    while (chain != kNone) {
         const uint32_t index = chain;
-        chain = At(index).killNext;
-        At(index).killNext = TweenRecord::kNone;
+        chain = ExtraAt(index).killNext;
+        ExtraAt(index).killNext = kNone;
         if (complete) RunCompletion(index);
     }
     return killed;
@@ -448,10 +456,18 @@ void TweenManager::Kill(uint32_t index, bool complete) {
     if (complete) RunCompletion(index);
 }
 
+void TweenManager::SetUnscaled(uint32_t index, bool unscaled) {
+    TweenRecord& r = At(index);
+    if (r.unscaled == unscaled) return;
+    const double elapsed = Clock(r) - r.loopStart;
+    r.unscaled = unscaled;
+    r.loopStart = Clock(r) - elapsed;
+}
+
 bool TweenManager::IsTweening(const Object& target) const {
     const uint32_t slot = target.Slot();
     if (slot >= heads_.size()) return false;
-    for (uint32_t i = heads_[slot]; i != TweenRecord::kNone; i = At(i).nextByTarget)
+    for (uint32_t i = heads_[slot]; i != kNone; i = ExtraAt(i).nextByTarget)
         if (At(i).targetGeneration == target.Generation()) return true;
     return false;
 }
@@ -459,14 +475,15 @@ bool TweenManager::IsTweening(const Object& target) const {
 void TweenManager::Clear() {
     for (const uint32_t index : active_) {
         TweenRecord& r = At(index);
+        TweenExtra& x = ExtraAt(index);
         if (r.state != TweenState::Finished) {
             r.state = TweenState::Finished;
-            ++r.generation;
+            ++x.generation;
             ++finishedPending_;
         }
-        r.prevByTarget = r.nextByTarget = r.killNext = TweenRecord::kNone;
+        x.prevByTarget = x.nextByTarget = x.killNext = kNone;
     }
-    std::fill(heads_.begin(), heads_.end(), TweenRecord::kNone);
+    std::fill(heads_.begin(), heads_.end(), kNone);
     Compact();
 }
 

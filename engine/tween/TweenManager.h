@@ -33,10 +33,10 @@ public:
     uint32_t Create(TweenKind kind, const Object& target, void* subject, float duration);
     // The record of a handle, or null once the tween has finished.
     TweenRecord* Find(uint32_t index, uint32_t generation);
-    TweenCallbacks& Callbacks(uint32_t index) { return ColdAt(index); }
     TweenRecord& Record(uint32_t index) { return At(index); }
+    TweenExtra& Extra(uint32_t index) { return ExtraAt(index); }
     // The handle of a live record.
-    Tweener Handle(uint32_t index) { return Tweener(index, At(index).generation); }
+    Tweener Handle(uint32_t index) { return Tweener(index, ExtraAt(index).generation); }
 
     // One frame: every active tween moves by its frame delta, scaled or not.
     void Advance(float scaledDelta, float unscaledDelta);
@@ -46,6 +46,9 @@ public:
     // many were killed.
     int Kill(const Object& target, bool complete);
     void Kill(uint32_t index, bool complete);
+    // Moves a tween between the scaled and the unscaled clock, keeping its
+    // progress.
+    void SetUnscaled(uint32_t index, bool unscaled);
     bool IsTweening(const Object& target) const;
     size_t ActiveCount() const { return active_.size() - finishedPending_; }
     // Drops every tween without completing it (engine reset).
@@ -58,16 +61,19 @@ private:
     static constexpr uint32_t kChunkBits = 10;
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
     struct Chunk {
-        TweenRecord hot[kChunkSize];
-        TweenCallbacks cold[kChunkSize];
+        TweenRecord records[kChunkSize];
+        TweenExtra extras[kChunkSize];
     };
 
-    TweenRecord& At(uint32_t i) { return chunks_[i >> kChunkBits]->hot[i & (kChunkSize - 1)]; }
+    TweenRecord& At(uint32_t i) { return chunks_[i >> kChunkBits]->records[i & (kChunkSize - 1)]; }
     const TweenRecord& At(uint32_t i) const {
-        return chunks_[i >> kChunkBits]->hot[i & (kChunkSize - 1)];
+        return chunks_[i >> kChunkBits]->records[i & (kChunkSize - 1)];
     }
-    TweenCallbacks& ColdAt(uint32_t i) {
-        return chunks_[i >> kChunkBits]->cold[i & (kChunkSize - 1)];
+    TweenExtra& ExtraAt(uint32_t i) {
+        return chunks_[i >> kChunkBits]->extras[i & (kChunkSize - 1)];
+    }
+    const TweenExtra& ExtraAt(uint32_t i) const {
+        return chunks_[i >> kChunkBits]->extras[i & (kChunkSize - 1)];
     }
 
     void Grow();
@@ -79,9 +85,9 @@ private:
     // and tweens of dead targets stay where they are, without callbacks.
     void RunCompletion(uint32_t index);
     void Step(uint32_t index, float delta);
+    double Clock(const TweenRecord& r) const { return r.unscaled ? unscaledClock_ : scaledClock_; }
     void Startup(uint32_t index);
-    void Apply(TweenRecord& r, float linear);
-    void ApplyFinal(TweenRecord& r);
+    void ApplyFinal(uint32_t index);
     void InvokeUpdate(uint32_t index);
     void Compact();
 
@@ -90,6 +96,9 @@ private:
     std::vector<uint32_t> active_;
     std::vector<uint32_t> heads_;  // per object slot: newest tween of that target
     size_t finishedPending_ = 0;
+    // Seconds of scaled and unscaled time the manager has advanced.
+    double scaledClock_ = 0;
+    double unscaledClock_ = 0;
 };
 
 }  // namespace engine

@@ -10,16 +10,20 @@ Tweener Tweener::SetEase(Ease ease) const {
 }
 
 Tweener Tweener::SetDelay(float seconds) const {
-    TweenRecord* r = TweenManager::Instance().Find(index_, generation_);
-    if (r && !r->started) r->delay = seconds > 0 ? seconds : 0.0f;
+    TweenManager& m = TweenManager::Instance();
+    TweenRecord* r = m.Find(index_, generation_);
+    if (r && !r->started) m.Extra(index_).delay = seconds > 0 ? seconds : 0.0f;
     return *this;
 }
 
 Tweener Tweener::SetLoops(int loops, LoopType type) const {
-    if (TweenRecord* r = TweenManager::Instance().Find(index_, generation_)) {
-        r->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+    TweenManager& m = TweenManager::Instance();
+    if (TweenRecord* r = m.Find(index_, generation_)) {
+        TweenExtra& x = m.Extra(index_);
+        x.loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+        if (x.loops < 0) x.completedLoops &= 1;
         r->loopType = type;
-        if (r->loops < 0) r->completedLoops &= 1;
+        r->backward = type == LoopType::Yoyo && (x.completedLoops & 1);
     }
     return *this;
 }
@@ -37,7 +41,7 @@ Tweener Tweener::SetUnscaled(bool unscaled) const {
 
 Tweener Tweener::OnComplete(std::function<void()> callback) const {
     TweenManager& m = TweenManager::Instance();
-    if (m.Find(index_, generation_)) m.Callbacks(index_).onComplete = std::move(callback);
+    if (m.Find(index_, generation_)) m.Extra(index_).onComplete = std::move(callback);
     return *this;
 }
 
@@ -45,7 +49,7 @@ Tweener Tweener::OnUpdate(std::function<void()> callback) const {
     TweenManager& m = TweenManager::Instance();
     if (TweenRecord* r = m.Find(index_, generation_)) {
         r->hasOnUpdate = static_cast<bool>(callback);
-        m.Callbacks(index_).onUpdate = std::move(callback);
+        m.Extra(index_).onUpdate = std::move(callback);
     }
     return *this;
 }

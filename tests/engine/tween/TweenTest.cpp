@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -264,4 +265,25 @@ TEST_F(TweenSampling, UpdateCallbackSeesEveryStepIncludingTheLast) {
     });
     Seconds(1);
     EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+}
+
+TEST_F(TweenSampling, FloatSettersOfAnySizeAreCalled) {
+    // A setter that cannot be kept inside the tween record (it owns a string)
+    // takes the spill-over path.
+    std::string label = "%";
+    std::string shown;
+    value = 0;
+    Tween::Float(
+        subject, [this] { return value; },
+        [this, label, &shown](float v) {
+            value = v;
+            shown = label + std::to_string(static_cast<int>(std::lround(v * 100)));
+        },
+        0.8f, 0.5f)
+        .SetEase(Ease::Linear);
+    Seconds(0.25);
+    EXPECT_EQ(shown, "%40");
+    Seconds(0.25);
+    EXPECT_EQ(shown, "%80");
+    EXPECT_FLOAT_EQ(value, 0.8f);
 }
