@@ -14,6 +14,7 @@
 #include "engine/core/Subsystem.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
@@ -212,6 +213,7 @@ void Engine::Reset() {
     Application::Reset();
     Input::Reset();
     Folders::Reset();
+    AtomicFile::SetFaultHook(nullptr);
     Time::Reset();
     s.hooks.clear();
     s.backend.reset();

@@ -17,6 +17,7 @@
 
 #include "engine/core/Subsystem.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/Log.h"
 
@@ -159,8 +160,8 @@ bool IsIdentifier(const std::string& s) {
            });
 }
 
-// A random identifier kept in the persistent data folder, written through a
-// temporary file so that a crash never leaves half an identifier behind.
+// A random identifier kept in the persistent data folder, written atomically so
+// that a crash never leaves half an identifier behind.
 std::string StoredIdentifier() {
     fs::path file = fs::path(Folders::PersistentDataPath()) / kIdentifierFile;
     std::string stored = ReadLine(file);
@@ -173,17 +174,10 @@ std::string StoredIdentifier() {
 
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    fs::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << generated << '\n';
-        if (!out) ec = std::make_error_code(std::errc::io_error);
-    }
-    if (!ec) fs::rename(temporary, file, ec);
-    if (ec)
-        Log::Warning("Device: cannot store the device identifier in " + file.string() + ": " +
-                     ec.message() + "; it will change at the next start");
+    std::string error;
+    if (!AtomicFile::Write(file.string(), generated + "\n", error))
+        Log::Warning("Device: cannot store the device identifier in " + file.string() + ": " + error +
+                     "; it will change at the next start");
     return generated;
 }
 

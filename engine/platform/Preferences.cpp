@@ -1,8 +1,5 @@
 #include "engine/platform/Preferences.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -22,6 +19,7 @@
 
 #include "engine/core/Subsystem.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/Log.h"
 #include "engine/time/Time.h"
@@ -50,7 +48,6 @@ struct State {
     bool dirty = false;
     double dirtySince = 0;
     bool failureLogged = false;
-    std::function<void()> beforeReplace;
 };
 
 State& state() {
@@ -153,47 +150,14 @@ std::map<std::string, Value> Parse(const std::string& text) {
 
 // --- disk ----------------------------------------------------------------
 
-[[noreturn]] void ThrowErrno(const std::string& what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
-
-// Write to a temporary file beside the store, flush it to the disk, then
-// rename it over the store and flush the folder entry: a crash at any point
-// leaves either the old file or the new one, never a mix.
-void WriteAtomically(const std::string& folder, const std::string& text,
-                     const std::function<void()>& beforeReplace) {
+// The store is replaced atomically: a crash at any point leaves either the
+// old file or the new one, never a mix.
+void WriteAtomically(const std::string& folder, const std::string& text) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) throw std::system_error(ec, "cannot create \"" + folder + "\"");
-    const std::string file = FileIn(folder);
-    const std::string temp = file + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) ThrowErrno("cannot create \"" + temp + "\"");
-    try {
-        size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) ThrowErrno("cannot write \"" + temp + "\"");
-            done += static_cast<size_t>(n);
-        }
-        if (::fsync(fd) != 0) ThrowErrno("cannot sync \"" + temp + "\"");
-        int closed = ::close(fd);
-        fd = -1;
-        if (closed != 0) ThrowErrno("cannot close \"" + temp + "\"");
-        if (beforeReplace) beforeReplace();
-        if (::rename(temp.c_str(), file.c_str()) != 0)
-            ThrowErrno("cannot replace \"" + file + "\"");
-    } catch (...) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        throw;
-    }
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) ThrowErrno("cannot open \"" + folder + "\"");
-    int synced = ::fsync(dir);
-    ::close(dir);
-    if (synced != 0) ThrowErrno("cannot sync \"" + folder + "\"");
+    std::string error;
+    if (!AtomicFile::Write(FileIn(folder), text, error)) throw std::runtime_error(error);
 }
 
 void MoveAside(const std::string& file, const std::string& reason) {
@@ -242,7 +206,7 @@ void LoadFrom(State& s, const std::string& folder) {
 
 void SaveNow(State& s) {
     try {
-        WriteAtomically(s.folder, Serialise(s.values), s.beforeReplace);
+        WriteAtomically(s.folder, Serialise(s.values));
         s.dirty = false;
         s.failureLogged = false;
     } catch (const std::exception& e) {
@@ -401,16 +365,11 @@ void Preferences::Reset() {
     s.dirty = false;
     s.dirtySince = 0;
     s.failureLogged = false;
-    s.beforeReplace = nullptr;
 }
 
 std::string Preferences::FilePath() {
     return FileIn(Folders::PersistentDataPath());
 }
 
-void Preferences::SetBeforeReplaceHook(std::function<void()> hook) {
-    std::lock_guard lock(state().mutex);
-    state().beforeReplace = std::move(hook);
-}
 
 }  // namespace engine

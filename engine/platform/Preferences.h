@@ -40,10 +40,6 @@ public:
     // The store file in the current data folder.
     static std::string FilePath();
 
-    // Test seam: runs after the temporary file is written and synced, before
-    // it replaces the store file. A hook that throws makes that save fail at
-    // the most delicate point. Cleared by Reset.
-    static void SetBeforeReplaceHook(std::function<void()> hook);
 };
 
 }  // namespace engine

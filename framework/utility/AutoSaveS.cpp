@@ -16,7 +16,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/Log.h"
-#include "framework/utility/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 
 extern char** environ;
 
@@ -131,7 +131,7 @@ void AutoSaveS::Save() {
         return;
     }
     std::string error;
-    if (!AtomicFile::Write(fullSavePath(), text, error)) {
+    if (!engine::AtomicFile::Write(fullSavePath(), text, error)) {
         // The legacy file stays: it may still be the only complete copy.
         engine::Log::Error("AutoSaveS:Save:" + fullSavePath() + ":" + error);
         return;

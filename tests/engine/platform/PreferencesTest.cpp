@@ -11,6 +11,7 @@
 
 #include "engine/harness/Harness.h"
 #include "engine/platform/Folders.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Preferences.h"
 
 using namespace engine;
@@ -209,12 +210,14 @@ TEST(Preferences, AFailedReplaceLeavesTheOldFileIntact) {
     Preferences::Save();
     const std::string before = ReadFile(file);
 
-    Preferences::SetBeforeReplaceHook([] { throw std::runtime_error("disk pulled out"); });
+    // The write fails at its most delicate point: after the new text is on
+    // the disk, before it replaces the store.
+    AtomicFile::SetFaultHook([](AtomicFile::Step step) { return step != AtomicFile::Step::Rename; });
     Preferences::SetInt("Level", 2);
     Preferences::Save();
     EXPECT_EQ(ReadFile(file), before);
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
-    EXPECT_TRUE(h.Logs().Contains("disk pulled out"));
+    EXPECT_TRUE(h.Logs().Contains("Rename"));
     EXPECT_EQ(Preferences::GetInt("Level"), 2);  // the change is kept in memory
 
     // Later attempts fail quietly (one error per run of failures) until the
@@ -222,7 +225,7 @@ TEST(Preferences, AFailedReplaceLeavesTheOldFileIntact) {
     h.StepSeconds(2.0);
     EXPECT_EQ(h.Logs().Count(LogType::Error), 1u);
     EXPECT_EQ(ReadFile(file), before);
-    Preferences::SetBeforeReplaceHook(nullptr);
+    AtomicFile::SetFaultHook(nullptr);
     h.StepSeconds(1.0);
     EXPECT_EQ(OnDisk(h.DataDir())["values"]["Level"]["int"], 2);
 }

@@ -5,10 +5,10 @@
 
 #include "SaveRecordFixture.h"
 #include "engine/harness/Harness.h"
-#include "framework/utility/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 
 using namespace loomkittest;
-using Loomkit::AtomicFile;
+using engine::AtomicFile;
 using Step = AtomicFile::Step;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/utility/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 
 #include "engine/core/Engine.h"
 
-namespace Loomkit {
+namespace engine {
 
 namespace {
 
@@ -139,4 +139,4 @@ void AtomicFile::SetFaultHook(FaultHook hook) {
     faultHook() = std::move(hook);
 }
 
-}  // namespace Loomkit
+}  // namespace engine

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-namespace Loomkit {
+namespace engine {
 
 class AtomicFile {
 public:
@@ -35,4 +35,4 @@ public:
     static const char* StepName(Step step);
 };
 
-}  // namespace Loomkit
+}  // namespace engine
