@@ -23,6 +23,12 @@
 // given angles and may turn any amount. Punches and scales act on local
 // values. Killing with completion leaves an endless tween where it is and
 // runs no callback, since it has no end.
+//
+// Kill matches the exact target: a move is killed through its Transform, not
+// through the Transform's scene object. Kill(target, true) completes the
+// target's tweens oldest first; tweens that their callbacks start on the same
+// target survive it. A tween started from a tween callback takes its first
+// step in the next frame.
 #pragma once
 
 #include <functional>
