@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/harness/TextFiles.h"
 #include "engine/platform/Log.h"
 
 using namespace engine;
@@ -13,12 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ReadFile(const fs::path& file) { return ReadTextFile(file.string()); }
 
 class LogFolder : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 
 #include "engine/harness/Harness.h"
 #include "engine/platform/Folders.h"
+#include "engine/harness/TextFiles.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Preferences.h"
 
@@ -19,17 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ReadFile(const fs::path& file) { return ReadTextFile(file.string()); }
 
-void WriteFile(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
+void WriteFile(const fs::path& file, const std::string& text) { WriteTextFile(file.string(), text); }
 
 // The store as it is on disk, read independently of Preferences.
 nlohmann::json OnDisk(const std::string& dataDir) {

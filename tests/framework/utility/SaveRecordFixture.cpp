@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Resources.h"
+#include "engine/harness/TextFiles.h"
 #include "engine/platform/Folders.h"
 
 namespace loomkittest {
@@ -69,16 +70,9 @@ std::string SaveFolder() {
     return folder;
 }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ReadText(const std::string& path) { return engine::ReadTextFile(path); }
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteText(const std::string& path, const std::string& text) { engine::WriteTextFile(path, text); }
 
 bool Exists(const std::string& path) {
     return std::filesystem::exists(path);

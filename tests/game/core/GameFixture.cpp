@@ -7,6 +7,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
+#include "engine/harness/TextFiles.h"
 #include "engine/platform/Folders.h"
 
 using namespace Arvelle::core;
@@ -19,16 +20,9 @@ std::string SaveFolder() {
     return folder;
 }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ReadText(const std::string& path) { return engine::ReadTextFile(path); }
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteText(const std::string& path, const std::string& text) { engine::WriteTextFile(path, text); }
 
 GameData& AddGameData(const std::string& savePath) {
     auto data = std::make_unique<GameData>();
