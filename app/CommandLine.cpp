@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -31,6 +33,81 @@ uint64_t ParseCount(const std::string& option, const std::string& text) {
     return value;
 }
 
+// A whole number of at least `min` that fits T, or nullopt.
+template <class T>
+std::optional<T> Whole(const std::string& text, T min) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < min)
+        return std::nullopt;
+    return value;
+}
+
+int ParseInt(const std::string& option, const std::string& text, int min, const char* what) {
+    auto value = Whole<int>(text, min);
+    if (!value) throw CommandLine::Error(option + " expects " + what + ", got \"" + text + "\"");
+    return *value;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+void ParseScreen(const std::string& option, const std::string& text, CommandLine& cl) {
+    auto parts = Split(text, 'x');
+    std::optional<int> w, h;
+    if (parts.size() == 2) {
+        w = Whole(parts[0], 1);
+        h = Whole(parts[1], 1);
+    }
+    if (!w || !h)
+        throw CommandLine::Error(option +
+                                 " expects WIDTHxHEIGHT in pixels of 1 or more (e.g. 1080x1920), "
+                                 "got \"" +
+                                 text + "\"");
+    cl.screenWidth = *w;
+    cl.screenHeight = *h;
+}
+
+std::array<int, 4> ParseSafeArea(const std::string& option, const std::string& text) {
+    auto parts = Split(text, ',');
+    std::array<int, 4> values{};
+    size_t read = 0;
+    for (auto& part : parts)
+        if (auto v = Whole(part, 0); v && read < values.size()) values[read++] = *v;
+    if (parts.size() != 4 || read != 4)
+        throw CommandLine::Error(option + " expects X,Y,W,H in whole pixels of 0 or more, got \"" +
+                                 text + "\"");
+    return values;
+}
+
+float ParseDpi(const std::string& option, const std::string& text) {
+    float value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value) || value < 0)
+        throw CommandLine::Error(option + " expects dots per inch of 0 or more, got \"" + text +
+                                 "\"");
+    return value;
+}
+
+// Printable characters only: the identifier ends up in analytics events,
+// preference keys and log lines.
+std::string ParseIdentifier(const std::string& option, const std::string& text) {
+    bool printable = !text.empty() && std::all_of(text.begin(), text.end(),
+                                                  [](char c) { return c > ' ' && c < 0x7f; });
+    if (!printable)
+        throw CommandLine::Error(option +
+                                 " expects a non-empty identifier without spaces or control "
+                                 "characters");
+    return text;
+}
+
 std::string ParsePath(const std::string& option, const std::string& text) {
     if (text.empty()) throw CommandLine::Error(option + " expects a non-empty value");
     return text;
@@ -40,6 +117,8 @@ std::string ParsePath(const std::string& option, const std::string& text) {
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     CommandLine cl;
+    std::optional<std::array<int, 4>> safeArea;
+    std::string safeAreaText;
     using Setter = std::function<void(const std::string& option, const std::string& value)>;
     const std::map<std::string, Setter> valued = {
         {"--dt", [&](auto& o, auto& v) { cl.frameTime = ParseSeconds(o, v, false); }},
@@ -51,6 +130,20 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         {"--scene", [&](auto& o, auto& v) { cl.scene = ParsePath(o, v); }},
         {"--script", [&](auto& o, auto& v) { cl.script = ParsePath(o, v); }},
         {"--log", [&](auto& o, auto& v) { cl.logFile = ParsePath(o, v); }},
+        {"--device-id", [&](auto& o, auto& v) { cl.deviceId = ParseIdentifier(o, v); }},
+        {"--sdk-int",
+         [&](auto& o, auto& v) { cl.sdkInt = ParseInt(o, v, 1, "an API level of 1 or more"); }},
+        {"--screen", [&](auto& o, auto& v) { ParseScreen(o, v, cl); }},
+        {"--safe-area",
+         [&](auto& o, auto& v) {
+             safeArea = ParseSafeArea(o, v);
+             safeAreaText = v;
+         }},
+        {"--refresh-rate",
+         [&](auto& o, auto& v) {
+             cl.refreshRate = ParseInt(o, v, 0, "a whole number of hertz of 0 or more");
+         }},
+        {"--dpi", [&](auto& o, auto& v) { cl.dpi = ParseDpi(o, v); }},
     };
     const std::map<std::string, bool*> flags = {
         {"--headless", &cl.headless}, {"--help", &cl.help}, {"-h", &cl.help}};
@@ -80,6 +173,16 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         }
         setter->second(option, *value);
     }
+    if (safeArea) {
+        // Sums in 64 bits: X + W may pass the int range.
+        auto [x, y, w, h] = *safeArea;
+        if (int64_t{x} + w > cl.screenWidth || int64_t{y} + h > cl.screenHeight)
+            throw Error("--safe-area expects X,Y,W,H inside the " + std::to_string(cl.screenWidth) +
+                        "x" + std::to_string(cl.screenHeight) + " screen, got \"" + safeAreaText +
+                        "\"");
+        cl.safeArea = engine::Rect{static_cast<float>(x), static_cast<float>(y),
+                                   static_cast<float>(w), static_cast<float>(h)};
+    }
     return cl;
 }
 
@@ -99,6 +202,17 @@ Runs the game in a window, or without one with --headless.
   --script FILE       play a JSON list of timed input actions
   --log FILE          also write the log to FILE (size-capped, rotated)
   --help              show this text
+
+Platform facts (defaults: the machine's device id, SDK 33, 1080x1920, the whole
+screen as safe area, 60 Hz, 96 dpi):
+  --device-id ID      the device's unique identifier
+  --sdk-int N         the API level android/os/Build$VERSION.SDK_INT reports
+  --screen WxH        headless screen size in pixels; a window is shaped like
+                      it, and its drawable size becomes the screen size
+  --safe-area X,Y,W,H safe area in pixels, origin at the bottom left; must lie
+                      within the --screen size
+  --refresh-rate HZ   refresh rate of the display mode (0: not reported)
+  --dpi N             pixel density in dots per inch (0: unknown)
 
 The run ends at the frame or time limit, a quit action, Application::Quit,
 window close or Ctrl-C, and prints a one-line summary.

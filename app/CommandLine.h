@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/ui/Rect.h"
+
 namespace app {
 
 class CommandLine {
@@ -30,6 +33,16 @@ public:
     std::string scene;
     std::string script;
     std::string logFile;
+
+    // Platform facts; those not given keep the engine's defaults. The safe
+    // area lies within the screen size (checked once every option is read).
+    std::optional<std::string> deviceId;
+    std::optional<int> sdkInt;
+    int screenWidth = engine::EngineConfig{}.screenWidth;
+    int screenHeight = engine::EngineConfig{}.screenHeight;
+    std::optional<engine::Rect> safeArea;  // pixels, origin at the bottom left
+    std::optional<int> refreshRate;
+    std::optional<float> dpi;
 
     // Arguments without the program name. Throws Error.
     static CommandLine Parse(const std::vector<std::string>& args);

@@ -13,7 +13,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/AndroidBridge.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
 #include "framework/core/LoomApp.h"
 
@@ -79,6 +82,9 @@ int Player::Run() {
     config.firstScene = options_.scene;
     config.logFile = options_.logFile;
     config.consoleLog = true;
+    config.screenWidth = options_.screenWidth;
+    config.screenHeight = options_.screenHeight;
+    ApplyPlatformFacts();
 
     engine::Log::AddListener([](const engine::LogEntry& e) {
         if (e.type == engine::LogType::Error || e.type == engine::LogType::Exception) ++errors;
@@ -101,6 +107,8 @@ int Player::Run() {
         return 1;
     }
 
+    if (options_.safeArea && !options_.headless) WarnIfSafeAreaOutsideWindow();
+
     try {
         for (;;) {
             if (script_) script_->PlayUntil(engine::Time::unscaledTime);
@@ -120,6 +128,26 @@ int Player::Run() {
     std::cout << Summary() << ", " << Plural(objects, "object") << ", " << Plural(errors, "error")
               << ", " << Plural(warnings, "warning") << std::endl;
     return 0;
+}
+
+// Boot sets only the screen size (from the config); the other facts stay as
+// set here until an engine Reset.
+void Player::ApplyPlatformFacts() const {
+    if (options_.deviceId) engine::Device::SetDeviceUniqueIdentifier(*options_.deviceId);
+    if (options_.sdkInt) engine::AndroidBridge::SetSdkInt(*options_.sdkInt);
+    if (options_.safeArea) engine::Screen::SetSafeArea(*options_.safeArea);
+    if (options_.refreshRate) engine::Screen::SetRefreshRate(*options_.refreshRate);
+    if (options_.dpi) engine::Screen::SetDpi(*options_.dpi);
+}
+
+// In a window the screen is the window's drawable, whose size is known only
+// now; the safe area was checked against the --screen size.
+void Player::WarnIfSafeAreaOutsideWindow() const {
+    const engine::Rect& a = *options_.safeArea;
+    const int w = engine::Screen::Width(), h = engine::Screen::Height();
+    if (a.XMax() > static_cast<float>(w) || a.YMax() > static_cast<float>(h))
+        engine::Log::Warning("arvelle: the --safe-area reaches outside the window's " +
+                             std::to_string(w) + "x" + std::to_string(h) + " pixels");
 }
 
 bool Player::LimitReached() const {

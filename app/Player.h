@@ -22,6 +22,8 @@ public:
     int Run();
 
 private:
+    void ApplyPlatformFacts() const;
+    void WarnIfSafeAreaOutsideWindow() const;
     bool LimitReached() const;
     std::string Summary() const;
 

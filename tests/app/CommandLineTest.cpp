@@ -12,7 +12,8 @@ TEST(CommandLine, HelpListsTheOptions) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option :
          {"--headless", "--dt", "--frames", "--seconds", "--seed", "--data-dir", "--cache-dir",
-          "--scene", "--script", "--log", "--help"})
+          "--scene", "--script", "--log", "--help", "--device-id", "--sdk-int", "--screen",
+          "--safe-area", "--refresh-rate", "--dpi"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(r.err, "");
 }
@@ -39,6 +40,34 @@ TEST(CommandLine, BadArgumentsGiveOneLineAndExitCode2) {
         {{"--seed", "18446744073709551616"}, "--seed expects a whole number"},
         {{"--data-dir="}, "--data-dir expects a non-empty value"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--device-id="}, "--device-id expects a non-empty identifier"},
+        {{"--device-id", "my device"}, "--device-id expects a non-empty identifier without spaces"},
+        {{"--device-id", "a\nb"}, "--device-id expects a non-empty identifier without spaces"},
+        {{"--sdk-int", "thirty"}, "--sdk-int expects an API level of 1 or more, got \"thirty\""},
+        {{"--sdk-int", "0"}, "--sdk-int expects an API level of 1 or more, got \"0\""},
+        {{"--sdk-int", "2147483648"}, "--sdk-int expects an API level"},
+        {{"--screen", "0x0"}, "--screen expects WIDTHxHEIGHT in pixels of 1 or more"},
+        {{"--screen", "1080"}, "--screen expects WIDTHxHEIGHT"},
+        {{"--screen", "1080x"}, "--screen expects WIDTHxHEIGHT"},
+        {{"--screen", "1080X1920"}, "--screen expects WIDTHxHEIGHT"},
+        {{"--screen", "-1080x1920"}, "--screen expects WIDTHxHEIGHT"},
+        {{"--screen", "1080x1920x3"}, "--screen expects WIDTHxHEIGHT"},
+        {{"--safe-area", "0,0,1080"}, "--safe-area expects X,Y,W,H in whole pixels of 0 or more"},
+        {{"--safe-area", "0,0,1080,1920,0"}, "--safe-area expects X,Y,W,H in whole pixels"},
+        {{"--safe-area", "0,-1,1080,1920"}, "--safe-area expects X,Y,W,H in whole pixels"},
+        {{"--safe-area", "0,0.5,1080,1920"}, "--safe-area expects X,Y,W,H in whole pixels"},
+        {{"--safe-area", "0,0,1081,1920"},
+         "--safe-area expects X,Y,W,H inside the 1080x1920 screen, got \"0,0,1081,1920\""},
+        {{"--safe-area", "0,100,1080,1900"}, "--safe-area expects X,Y,W,H inside the 1080x1920"},
+        {{"--safe-area", "0,0,1080,1920", "--screen", "720x1280"},
+         "--safe-area expects X,Y,W,H inside the 720x1280 screen"},
+        {{"--safe-area", "2147483647,0,2147483647,0"}, "--safe-area expects X,Y,W,H inside"},
+        {{"--refresh-rate", "-60"},
+         "--refresh-rate expects a whole number of hertz of 0 or more, got \"-60\""},
+        {{"--refresh-rate", "59.94"}, "--refresh-rate expects a whole number of hertz"},
+        {{"--dpi", "-1"}, "--dpi expects dots per inch of 0 or more, got \"-1\""},
+        {{"--dpi", "inf"}, "--dpi expects dots per inch of 0 or more"},
+        {{"--dpi", "96dpi"}, "--dpi expects dots per inch of 0 or more"},
     };
     ProgramRun p;
     for (const auto& c : cases) {
