@@ -92,8 +92,18 @@ private:
         return obj;
     }
 
+    // One reused context: assigning into it keeps its strings' storage, which
+    // matters when a template is instantiated many times a frame.
+    LoadContext& Context(const std::string& file, const std::string& where, SceneObject* holder, SceneObject* root) {
+        ctx_.file = file;
+        ctx_.where = where;
+        ctx_.holder = holder;
+        ctx_.root = root;
+        ctx_.pending = &pending_;
+        return ctx_;
+    }
+
     void Apply(SceneObject& obj, const Json& node, const std::string& file, const std::string& where, SceneObject* root) {
-        LoadContext ctx{file, where, &obj, root, &pending_};
         if (node.contains("name")) {
             if (!node["name"].is_string()) throw DataError(file, where + "/name", "expected string");
             obj.name_ = node["name"].get<std::string>();
@@ -114,7 +124,8 @@ private:
         }
         if (node.contains("rect") && !node["rect"].is_boolean()) throw DataError(file, where + "/rect", "expected bool");
         if (node.contains("transform")) {
-            ctx.where = where + "/transform";
+            LoadContext& ctx = Context(file, where, &obj, root);
+            ctx.where += "/transform";
             if (!node["transform"].is_object()) ctx.Fail("expected an object of transform fields");
             detail::ReadFields(*obj.transform_->GetTypeInfo(), obj.transform_, node["transform"], ctx);
         }
@@ -157,8 +168,7 @@ private:
             if (!j["enabled"].is_boolean()) throw DataError(file, where + "/enabled", "expected bool");
             ref.enabled_ = j["enabled"].get<bool>();
         }
-        LoadContext ctx{file, where, &obj, root, &pending_};
-        detail::ReadFields(*type, &ref, j, ctx, {"type", "enabled"});
+        detail::ReadFields(*type, &ref, j, Context(file, where, &obj, root), {"type", "enabled"});
     }
 
     void ApplyOverride(SceneObject& obj, const std::string& key, const Json& fields, const std::string& file,
@@ -184,8 +194,8 @@ private:
             if (!fields["enabled"].is_boolean()) throw DataError(file, where + "/enabled", "expected bool");
             target->enabled_ = fields["enabled"].get<bool>();
         }
-        LoadContext ctx{file, where, &targetT->Owner(), root, &pending_};
-        detail::ReadFields(*target->GetTypeInfo(), target, fields, ctx, {"enabled"});
+        detail::ReadFields(*target->GetTypeInfo(), target, fields, Context(file, where, &targetT->Owner(), root),
+                           {"enabled"});
     }
 
     SceneObject* Find(const PendingRef& p) {
@@ -208,6 +218,7 @@ private:
 
     Scene* scene_;
     std::vector<PendingRef> pending_;
+    LoadContext ctx_;
     int nesting_ = 0;
 
 public:

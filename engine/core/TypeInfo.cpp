@@ -35,7 +35,7 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
     return false;
 }
 
-void LoadContext::Fail(const std::string& what) const { throw DataError(std::string(file), where, what); }
+void LoadContext::Fail(const std::string& what) const { throw DataError(file, where, what); }
 
 void TypeRegistry::Add(const TypeInfo& type) {
     registry().byName[type.name] = &type;

@@ -68,7 +68,7 @@ struct PendingRef {
 };
 
 struct LoadContext {
-    std::string_view file;  // the caller keeps the name alive while loading
+    std::string file;
     std::string where;  // JSON pointer of the value being read
     SceneObject* holder = nullptr;
     SceneObject* root = nullptr;

@@ -29,7 +29,8 @@ TEST(Smoke, TemplateWithRefsBuildsAndWakes) {
     EXPECT_EQ((std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}), Journal());
     h.Step();
     EXPECT_EQ(a->updates, 1);
+    Ref<Recorder> peer = a->peer;
     Destroy(root);
     h.Step();
-    EXPECT_FALSE(a->peer);
+    EXPECT_FALSE(peer) << "destroying the root destroys its children";
 }
