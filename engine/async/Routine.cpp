@@ -57,7 +57,7 @@ bool Due(const Entry& e, uint64_t frame) {
         case RoutineWait::Kind::Unscaled: return Time::unscaledTime >= e.wakeTime;
         case RoutineWait::Kind::Until: {
             const RoutineWait& w = e.handle.promise().wait;
-            return w.predicate && w.predicate();
+            return w.predicate && *w.predicate && (*w.predicate)();
         }
     }
     return false;

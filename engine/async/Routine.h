@@ -24,7 +24,9 @@ struct RoutineWait {
     enum class Kind : uint8_t { NextFrame, Scaled, Unscaled, Until };
     Kind kind = Kind::NextFrame;
     double seconds = 0;
-    std::function<bool()> predicate;
+    // The waiting WaitUntil's own predicate: the awaiter lives in the
+    // coroutine frame while it waits, and the promise stays small.
+    const std::function<bool()>* predicate = nullptr;
 };
 
 class Routine {
@@ -94,7 +96,7 @@ struct WaitUntil {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) {
         h.promise().wait.kind = RoutineWait::Kind::Until;
-        h.promise().wait.predicate = std::move(predicate);
+        h.promise().wait.predicate = &predicate;
     }
     void await_resume() const noexcept {}
 };
