@@ -7,17 +7,10 @@
 
 #include "ProgramRun.h"
 
+using apptest::DemoRun;
 using apptest::ProgramRun;
 
 namespace {
-const std::vector<std::string> kRun = {"--headless", "--scene",     "Demo", "--data-dir",
-                                       "data",       "--cache-dir", "cache"};
-
-std::vector<std::string> With(std::vector<std::string> extra) {
-    std::vector<std::string> args = kRun;
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
-}
 int Warnings(const std::string& summary) {
     std::smatch m;
     if (!std::regex_search(summary, m, std::regex(", (\\d+) warnings?\n$"))) return -1;
@@ -37,7 +30,7 @@ TEST(InputScript, ActionsReachTheSceneInOrderAndTheQuitEndsTheRun) {
         {"at": 0.6, "action": "focusLost"},
         {"at": 0.7, "action": "focusGained"},
         {"at": 0.8, "action": "quit"}])");
-    auto r = p.Run(With({"--script", "play.json", "--seconds", "10"}));
+    auto r = p.Run(DemoRun({"--script", "play.json", "--seconds", "10"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // The quit lands on the first frame boundary at 0.8 s, long before the limit.
     EXPECT_EQ(r.out.rfind("arvelle: 48 frames, 0.80 s simulated, scene \"Demo\", 12 objects, ", 0),
@@ -63,7 +56,7 @@ TEST(InputScript, ActionsReachTheSceneInOrderAndTheQuitEndsTheRun) {
 
     // The click that hit nothing is counted in the summary.
     p.Write("quiet.json", R"([{"at": 0.8, "action": "quit"}])");
-    auto quiet = p.Run(With({"--script", "quiet.json"}));
+    auto quiet = p.Run(DemoRun({"--script", "quiet.json"}));
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
     EXPECT_EQ(Warnings(r.out), Warnings(quiet.out) + 1) << r.out << quiet.out;
 }
@@ -104,7 +97,7 @@ TEST(InputScript, BadScriptsNameTheFileAndTheAction) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         p.Write("bad.json", c.text);
-        auto r = p.Run(With({"--script", "bad.json", "--frames", "5"}));
+        auto r = p.Run(DemoRun({"--script", "bad.json", "--frames", "5"}));
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, "");
         auto lines = r.ErrLines();
@@ -115,7 +108,7 @@ TEST(InputScript, BadScriptsNameTheFileAndTheAction) {
             << lines[0];
         EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
     }
-    auto missing = p.Run(With({"--script", "missing.json"}));
+    auto missing = p.Run(DemoRun({"--script", "missing.json"}));
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("missing.json: /: cannot read the input script"), std::string::npos)
         << missing.err;

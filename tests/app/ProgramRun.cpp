@@ -41,6 +41,12 @@ std::string ProgramRun::Write(const std::string& name, const std::string& text) 
     return file.string();
 }
 
+std::vector<std::string> DemoRun(std::vector<std::string> extra) {
+    std::vector<std::string> args = {"--headless", "--scene", "Demo", "--data-dir", "data", "--cache-dir", "cache"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
 std::string ProgramRun::Read(const std::string& name) const {
     std::ifstream in(fs::path(dir_) / name, std::ios::binary);
     std::stringstream ss;

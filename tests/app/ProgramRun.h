@@ -10,6 +10,10 @@
 
 namespace apptest {
 
+// A headless run of the demo scene in the run folder's own data and cache
+// folders, followed by `extra`.
+std::vector<std::string> DemoRun(std::vector<std::string> extra = {});
+
 struct RunResult {
     int exitCode = -1;  // -1: killed by a signal
     std::string out;

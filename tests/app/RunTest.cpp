@@ -10,23 +10,13 @@
 
 #include "ProgramRun.h"
 
+using apptest::DemoRun;
 using apptest::ProgramRun;
 namespace fs = std::filesystem;
 
-namespace {
-const std::vector<std::string> kRun = {"--headless", "--scene",     "Demo", "--data-dir",
-                                       "data",       "--cache-dir", "cache"};
-
-std::vector<std::string> With(std::vector<std::string> extra) {
-    std::vector<std::string> args = kRun;
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
-}
-}  // namespace
-
 TEST(Run, FiveHeadlessSecondsPrintTheSummary) {
     ProgramRun p;
-    auto r = p.Run(With({"--seconds", "5"}));
+    auto r = p.Run(DemoRun({"--seconds", "5"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // Error and warning counts depend on every layer linked in; their form does not.
     const std::regex summary(
@@ -53,7 +43,7 @@ TEST(Run, TheFirstLimitReachedEndsTheRun) {
     ProgramRun p;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.summary);
-        auto r = p.Run(With(c.args));
+        auto r = p.Run(DemoRun(c.args));
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out.rfind(c.summary, 0), 0u) << r.out;
     }
@@ -63,7 +53,7 @@ TEST(Run, ASeedMakesTheRunRepeatable) {
     ProgramRun p;
     // The demo runner starts at a random point of its track and logs where.
     auto demoLines = [&](const char* seed) {
-        auto r = p.Run(With({"--seconds", "3", "--seed", seed}));
+        auto r = p.Run(DemoRun({"--seconds", "3", "--seed", seed}));
         EXPECT_EQ(r.exitCode, 0) << r.err;
         std::vector<std::string> lines;
         for (auto& line : r.ErrLines())
@@ -120,12 +110,12 @@ TEST(Run, FoldersComeFromTheCommandLineOrXdg) {
 
 TEST(Run, TheLogFileGetsTheRunsLines) {
     ProgramRun p;
-    auto r = p.Run(With({"--seconds", "2", "--log", "logs/run.log"}));
+    auto r = p.Run(DemoRun({"--seconds", "2", "--log", "logs/run.log"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string log = p.Read("logs/run.log");
     EXPECT_NE(log.find("[info] DemoMover: \"Runner\" reached"), std::string::npos) << log;
 
-    r = p.Run(With({"--frames", "1", "--log", "/proc/arvelle/run.log"}));
+    r = p.Run(DemoRun({"--frames", "1", "--log", "/proc/arvelle/run.log"}));
     EXPECT_EQ(r.exitCode, 1);
     ASSERT_EQ(r.ErrLines().size(), 1u) << r.err;
     EXPECT_EQ(r.ErrLines()[0].rfind("arvelle: cannot start: ", 0), 0u) << r.err;
@@ -151,7 +141,7 @@ TEST(Run, WithoutHeadlessItOpensAWindowOrSaysWhyNot) {
 
 TEST(Run, AnInterruptEndsTheRunCleanly) {
     ProgramRun p;
-    int pid = p.Start(With({"--dt", "0.001"}));
+    int pid = p.Start(DemoRun({"--dt", "0.001"}));
     // The data folder appears during boot, after the signal handler is in
     // place; then interrupt the run, which has no limit of its own.
     for (int i = 0; i < 3000 && !fs::exists(p.Dir() + "/data"); ++i)
