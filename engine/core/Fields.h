@@ -251,7 +251,7 @@ struct FieldTraits<Ref<T>> {
                 ctx.Fail("expected {\"ref\": \"path\"} for " + Name());
             if (!ctx.pending) ctx.Fail("object refs are only allowed in templates and scenes");
             Ref<T>* target = &v;
-            ctx.pending->push_back(PendingRef{ctx.file, ctx.where, j["ref"].get<std::string>(), Name(),
+            ctx.pending->push_back(PendingRef{ctx.file, ctx.where, j["ref"].get<std::string>(), &Name,
                                               ctx.holder, ctx.root,
                                               [target](SceneObject& o) { return detail::AssignRef(*target, o); }});
         }

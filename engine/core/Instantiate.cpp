@@ -78,7 +78,7 @@ public:
             SceneObject* target = Find(p);
             if (!target) throw DataError(p.file, p.where, "dangling reference \"" + p.path + "\"");
             if (!p.assign(*target))
-                throw DataError(p.file, p.where, "\"" + p.path + "\" has no " + p.expected.substr(7));
+                throw DataError(p.file, p.where, "\"" + p.path + "\" has no " + p.expected().substr(7));
         }
         pending_.clear();
     }

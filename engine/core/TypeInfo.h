@@ -61,7 +61,8 @@ struct PendingRef {
     std::string file;
     std::string where;
     std::string path;
-    std::string expected;
+    // What the ref must name ("ref to Transform"); only needed for errors.
+    std::string (*expected)() = nullptr;
     SceneObject* holder = nullptr;
     SceneObject* root = nullptr;
     std::function<bool(SceneObject& target)> assign;
