@@ -59,13 +59,17 @@ private:
     uint64_t serial_;
 
     // World bookkeeping (see PhysicsWorld).
+    // The simulation's collision object, made for a solid collider of no
+    // body, which simulated bodies collide with; triggers and colliders of
+    // bodies need none.
     std::unique_ptr<btCollisionObject> object_;
     std::unique_ptr<btCollisionShape> shape_;
     ShapeKey shapeKey_;
     int index_ = -1;  // position in the world's collider list, -1 when absent
+    int slot_ = -1;   // the world's record of its shape and pose for queries
     bool appliedTrigger_ = false;
+    bool inSimulation_ = false;  // object_ is in the simulation
     Rigidbody* body_ = nullptr;
-    uint32_t movedStep_ = 0;  // the world's step count when it last moved or changed shape
     // Pose last copied into the world; compared bitwise to skip still objects.
     Vector3 posePosition_{0, 0, 0};
     Quaternion poseRotation_{1, 0, 0, 0};

@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <chrono>
+namespace { double gBuildTime, gRefitTime; long gBuilds, gRefits; struct Prof { double t[8]={}; long n=0; ~Prof(){ if(getenv("PHASES")) { fprintf(stderr,"phases us/step:"); for(double x: t) fprintf(stderr," %.1f", x/(n?n:1)*1e6); fprintf(stderr,"\n builds %ld (%.1f us each) refits %ld (%.1f us each) steps %ld\n", gBuilds, gBuildTime/gBuilds*1e6, gRefits, gRefitTime/gRefits*1e6, n);} } } prof; double Now(){ return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); } }
+#include <utility>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -13,6 +18,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeOverlap.h"
+#include "engine/physics/ShapeRaycast.h"
 #include "engine/platform/Log.h"
 #include "engine/time/Time.h"
 
@@ -52,36 +58,14 @@ public:
     }
 };
 
-// During the dynamics step only pairs with a body carry contacts; pairs of two
-// proxies are tested for overlap after the step, at the poses written back.
-void StepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                      const btDispatcherInfo& info) {
-    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (a->getUserIndex() == kProxy && b->getUserIndex() == kProxy) return;
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-}
-
-class RayResult : public btCollisionWorld::ClosestRayResultCallback {
-public:
-    RayResult(const btVector3& from, const btVector3& to, int mask)
-        : ClosestRayResultCallback(from, to), mask_(static_cast<uint32_t>(mask)) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Collider* c = AsProxy(*static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return c && ((mask_ >> c->Owner().GetLayer()) & 1u);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
-                             bool normalInWorld) override {
-        // A ray that starts inside a shape meets it at once; that shape is not
-        // in front of the ray.
-        if (result.m_hitFraction <= 0) return m_closestHitFraction;
-        return ClosestRayResultCallback::addSingleResult(result, normalInWorld);
-    }
-
-private:
-    uint32_t mask_;
-};
+// Slack around every collider's box, so that shapes which just touch are
+// still paired however the box's corners round.
+constexpr float kBoxSlack = 0.005f;
+// A collider whose box lands farther than this from where it was in one step
+// has jumped rather than moved.
+constexpr float kJump = 1.0f;
+// How many colliders ahead the step's update fetches the objects it reads.
+constexpr size_t kFetchAhead = 6;
 
 const Vector3 kDefaultGravity{0, -9.81f, 0};
 
@@ -102,6 +86,30 @@ float VolumeOf(const btCollisionShape& shape) {
     shape.getAabb(btTransform::getIdentity(), lo, hi);
     const btVector3 e = hi - lo;
     return std::max(e.x() * e.y() * e.z(), 1e-9f);
+}
+
+// Sorts pairs by their two serials. Serials fit in 32 bits in any real
+// session, so both make one 64-bit key, sorted by bytes from the lowest up;
+// bytes that all keys share (most of them) cost one counting pass each.
+template <class P>
+void SortBySerials(std::vector<P>& pairs, std::vector<P>& scratch) {
+    uint64_t widest = 0;
+    for (const P& p : pairs) widest |= p.first | p.second;
+    if ((widest >> 32) != 0 || pairs.size() < 64) {
+        std::sort(pairs.begin(), pairs.end());
+        return;
+    }
+    auto key = [](const P& p) { return (p.first << 32) | p.second; };
+    scratch.resize(pairs.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        size_t start[256] = {};
+        for (const P& p : pairs) ++start[(key(p) >> shift) & 0xff];
+        if (start[key(pairs.front()) >> shift & 0xff] == pairs.size()) continue;
+        size_t sum = 0;
+        for (size_t& s : start) sum += std::exchange(s, sum);
+        for (const P& p : pairs) scratch[start[(key(p) >> shift) & 0xff]++] = p;
+        pairs.swap(scratch);
+    }
 }
 
 }  // namespace
@@ -129,9 +137,9 @@ void PhysicsWorld::EnsureWorld() {
     if (world_) return;
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
-    dispatcher_->setNearCallback(&StepNearCallback);
-    // Colliders that follow moving transforms shift a little every step; a
-    // wider box around each leaf lets most steps pass without a tree update.
+    // Solid colliders that follow moving transforms shift a little every
+    // step; a wider box around each leaf lets most steps pass without a tree
+    // update.
     gDbvtMargin = 0.25f;
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -139,7 +147,7 @@ void PhysicsWorld::EnsureWorld() {
                                                        solver_.get(), configuration_.get());
     filter_ = std::make_unique<PairFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
-    // Resting proxies are placed by hand; the world only refreshes bodies.
+    // Colliders are placed by hand; the world only refreshes bodies.
     world_->setForceUpdateAllAabbs(false);
     appliedGravity_ = Physics::gravity;
     world_->setGravity(ToBt(appliedGravity_));
@@ -147,8 +155,10 @@ void PhysicsWorld::EnsureWorld() {
 
 void PhysicsWorld::Clear() {
     for (Collider* c : colliders_) {
-        if (world_) world_->removeCollisionObject(c->object_.get());
+        if (world_ && c->inSimulation_) world_->removeCollisionObject(c->object_.get());
+        c->inSimulation_ = false;
         c->index_ = -1;
+        c->slot_ = -1;
         c->body_ = nullptr;
     }
     for (Rigidbody* rb : bodies_) {
@@ -161,9 +171,16 @@ void PhysicsWorld::Clear() {
     colliders_.clear();
     bodies_.clear();
     awake_.clear();
+    slots_.clear();
+    boxes_.clear();
+    tree_.Clear();
+    treeSize_ = 0;
+    deadSlots_ = 0;
     touching_.clear();
     current_.clear();
+    scratch_.clear();
     events_.clear();
+    enters_.clear();
     targets_.clear();
     world_.reset();
     filter_.reset();
@@ -186,8 +203,9 @@ void PhysicsWorld::OnFixedStep() {
 bool PhysicsWorld::NeedsPair(const btCollisionObject& a, const btCollisionObject& b) {
     const Collider* ca = AsProxy(a);
     const Collider* cb = AsProxy(b);
-    if (ca && cb)
-        return (ca->appliedTrigger_ || cb->appliedTrigger_) && &ca->Owner() != &cb->Owner();
+    // Colliders that follow their transforms never meet each other in the
+    // simulation; their trigger contact is the world's own.
+    if (ca && cb) return false;
     const Rigidbody* ra = AsBody(a);
     const Rigidbody* rb = AsBody(b);
     if (ra && rb)
@@ -218,24 +236,23 @@ void PhysicsWorld::Add(Collider& c) {
     EnsureWorld();
     c.index_ = static_cast<int>(colliders_.size());
     colliders_.push_back(&c);
-    if (!c.object_) {
-        c.object_ = std::make_unique<btCollisionObject>();
-        c.object_->setUserIndex(kProxy);
-        c.object_->setUserPointer(&c);
-    }
-    const Pose pose = ReadPose(c.GetTransform());
+    const Pose pose = ReadPose(c.Owner().GetTransform());
     c.shapeKey_ = c.MakeShapeKey(pose.scale);
     c.shape_ = c.CreateShape(c.shapeKey_);
-    c.object_->setCollisionShape(c.shape_.get());
     c.appliedTrigger_ = c.isTrigger;
     c.body_ = nullptr;
-    PlaceProxy(c, pose);
+    // A new slot waits outside the tree until its next build.
+    c.slot_ = static_cast<int>(slots_.size());
+    slots_.push_back({btTransform::getIdentity(), btVector3(0, 0, 0), &c, &c.Owner(),
+                      &c.Owner().GetTransform(), c.serial_, 0, c.appliedTrigger_});
+    boxes_.push_back(ColliderTree::EmptyBox());
+    PlaceCollider(c, pose);
     if (auto* rb = c.Owner().GetComponent<Rigidbody>(); rb && rb->index_ >= 0) {
         c.body_ = rb;
         rb->colliders_.push_back(&c);
         rb->shapeDirty_ = true;
     }
-    InsertProxy(c);
+    UpdateSimulated(c);
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -247,32 +264,84 @@ void PhysicsWorld::Remove(Collider& c) {
     colliders_[i]->index_ = static_cast<int>(i);
     colliders_.pop_back();
     c.index_ = -1;
+    FreeSlot(c);
     // Its pairs end here, without an exit.
     const uint64_t s = c.serial_;
     std::erase_if(touching_, [s](const Pair& p) { return p.first == s || p.second == s; });
 }
 
+void PhysicsWorld::FreeSlot(Collider& c) {
+    const auto slot = static_cast<uint32_t>(c.slot_);
+    slots_[slot].collider = nullptr;
+    slots_[slot].owner = nullptr;
+    boxes_[slot] = ColliderTree::EmptyBox();
+    if (slot < treeSize_) {
+        tree_.Remove(slot);
+        ++deadSlots_;
+    }
+    c.slot_ = -1;
+}
+
+void PhysicsWorld::UpdateSimulated(Collider& c) {
+    const bool wanted = !c.appliedTrigger_ && !c.body_;
+    if (wanted && !c.inSimulation_) InsertProxy(c);
+    if (!wanted && c.inSimulation_) RemoveProxy(c);
+}
+
 void PhysicsWorld::InsertProxy(Collider& c) {
-    int flags = btCollisionObject::CF_STATIC_OBJECT;
-    if (c.appliedTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    c.object_->setCollisionFlags(flags);
+    if (!c.object_) {
+        c.object_ = std::make_unique<btCollisionObject>();
+        c.object_->setUserIndex(kProxy);
+        c.object_->setUserPointer(&c);
+    }
+    c.object_->setCollisionShape(c.shape_.get());
+    c.object_->setWorldTransform(slots_[static_cast<size_t>(c.slot_)].pose);
+    c.object_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     world_->addCollisionObject(c.object_.get(), btBroadphaseProxy::DefaultFilter,
                                btBroadphaseProxy::AllFilter);
     c.object_->forceActivationState(ISLAND_SLEEPING);
+    c.inSimulation_ = true;
 }
 
 void PhysicsWorld::RemoveProxy(Collider& c) {
+    if (!c.inSimulation_) return;
     world_->removeCollisionObject(c.object_.get());
+    c.inSimulation_ = false;
 }
 
-void PhysicsWorld::PlaceProxy(Collider& c, const Pose& pose) {
-    c.movedStep_ = step_;
+void PhysicsWorld::PlaceCollider(Collider& c, const Pose& pose) {
     c.posePosition_ = pose.position;
     c.poseRotation_ = pose.rotation;
     c.poseScale_ = pose.scale;
     c.poseCenter_ = c.center;
     const Vector3 origin = pose.position + pose.rotation * (pose.scale * c.center);
-    c.object_->setWorldTransform(btTransform(ToBt(pose.rotation), ToBt(origin)));
+    const btTransform world(ToBt(pose.rotation), ToBt(origin));
+    const btVector3 dims = ToBt(c.shapeKey_.dims);
+    btVector3 lo, hi;
+    ShapeOverlap::Bounds({c.shapeKey_.kind, &world, dims}, lo, hi);
+    const ColliderTree::Box box{FromBt(lo) - Vector3(kBoxSlack), FromBt(hi) + Vector3(kBoxSlack)};
+    auto slot = static_cast<size_t>(c.slot_);
+    if (slot < treeSize_) {
+        // A collider that jumped (respawned, teleported) would stretch every
+        // node above it until the next build; it waits outside the tree
+        // instead, like a new one.
+        const ColliderTree::Box& old = boxes_[slot];
+        const ColliderTree::Box reach{old.lo - Vector3(kJump), old.hi + Vector3(kJump)};
+        if (!ColliderTree::Overlaps(reach, box)) {
+            const Slot moved = slots_[slot];
+            FreeSlot(c);
+            slot = slots_.size();
+            c.slot_ = static_cast<int>(slot);
+            slots_.push_back(moved);
+            boxes_.push_back(box);
+        }
+    }
+    Slot& s = slots_[slot];
+    s.pose = world;
+    s.dims = dims;
+    s.kind = c.shapeKey_.kind;
+    boxes_[slot] = box;
+    if (c.inSimulation_) c.object_->setWorldTransform(world);
 }
 
 void PhysicsWorld::RefreshAabb(btCollisionObject& object) {
@@ -290,15 +359,17 @@ void PhysicsWorld::RefreshAabb(btCollisionObject& object) {
 void PhysicsWorld::RebuildShape(Collider& c) {
     auto shape = c.CreateShape(c.shapeKey_);
     if (c.body_) ReleaseShape(*c.body_, c);
-    c.object_->setCollisionShape(shape.get());
-    // Cached narrow-phase state refers to the old shape.
-    world_->getPairCache()->cleanProxyFromPairs(c.object_->getBroadphaseHandle(),
-                                                dispatcher_.get());
+    if (c.inSimulation_) {
+        c.object_->setCollisionShape(shape.get());
+        // Cached narrow-phase state refers to the old shape.
+        world_->getPairCache()->cleanProxyFromPairs(c.object_->getBroadphaseHandle(),
+                                                    dispatcher_.get());
+    }
     c.shape_ = std::move(shape);
 }
 
-void PhysicsWorld::SyncCollider(Collider& c) {
-    const Pose pose = ReadPose(c.GetTransform());
+void PhysicsWorld::SyncCollider(Collider& c, const Transform& transform) {
+    const Pose pose = ReadPose(transform);
     bool moved = !SameBits(pose.position, c.posePosition_) ||
                  !SameBits(pose.rotation, c.poseRotation_) || !SameBits(c.center, c.poseCenter_) ||
                  !SameBits(pose.scale, c.poseScale_);
@@ -309,16 +380,17 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         moved = true;
     }
     if (c.body_ && !SameBits(c.center, c.poseCenter_)) c.body_->shapeDirty_ = true;
+    if (moved) {
+        PlaceCollider(c, pose);
+        if (c.inSimulation_) RefreshAabb(*c.object_);
+    }
     if (c.isTrigger != c.appliedTrigger_) {
-        // Which pairs exist depends on the flag: enter the broadphase anew.
-        RemoveProxy(c);
+        // A trigger is paired by the world; a solid collider of no body is
+        // also in the simulation.
         c.appliedTrigger_ = c.isTrigger;
+        slots_[static_cast<size_t>(c.slot_)].trigger = c.appliedTrigger_;
         if (c.body_) c.body_->shapeDirty_ = true;
-        PlaceProxy(c, pose);
-        InsertProxy(c);
-    } else if (moved) {
-        PlaceProxy(c, pose);
-        RefreshAabb(*c.object_);
+        UpdateSimulated(c);
     }
 }
 
@@ -332,11 +404,10 @@ void PhysicsWorld::ReleaseShape(Rigidbody& rb, Collider& c) {
 }
 
 void PhysicsWorld::Attach(Collider& c, Rigidbody& rb) {
-    RemoveProxy(c);
     c.body_ = &rb;
     rb.colliders_.push_back(&c);
     rb.shapeDirty_ = true;
-    InsertProxy(c);
+    UpdateSimulated(c);
 }
 
 void PhysicsWorld::Detach(Collider& c) {
@@ -380,9 +451,8 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     const std::vector<Collider*> attached = std::move(rb.colliders_);
     rb.colliders_.clear();
     for (Collider* c : attached) {
-        RemoveProxy(*c);
         c->body_ = nullptr;
-        InsertProxy(*c);
+        UpdateSimulated(*c);
     }
     while (rb.compound_->getNumChildShapes() > 0)
         rb.compound_->removeChildShapeByIndex(rb.compound_->getNumChildShapes() - 1);
@@ -582,10 +652,8 @@ void PhysicsWorld::WriteBack(Rigidbody& rb) {
     rb.poseRotation_ = pose.rotation;
     rb.velocity = rb.lastVelocity_ = FromBt(body.getLinearVelocity());
     rb.angularVelocity = rb.lastAngularVelocity_ = FromBt(body.getAngularVelocity());
-    for (Collider* c : rb.colliders_) {
-        PlaceProxy(*c, ReadPose(c->GetTransform()));
-        RefreshAabb(*c->object_);
-    }
+    // Colliders of a body are never in the simulation by themselves.
+    for (Collider* c : rb.colliders_) PlaceCollider(*c, ReadPose(c->Owner().GetTransform()));
 }
 
 // ---- Step ------------------------------------------------------------------
@@ -593,7 +661,6 @@ void PhysicsWorld::WriteBack(Rigidbody& rb) {
 void PhysicsWorld::Step(float dt) {
     if (!world_ || stepping_) return;
     stepping_ = true;
-    ++step_;
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
@@ -602,78 +669,146 @@ void PhysicsWorld::Step(float dt) {
         appliedGravity_ = Physics::gravity;
         world_->setGravity(ToBt(appliedGravity_));
     }
-    for (Collider* c : colliders_) SyncCollider(*c);
+    // In slot order: the slots hold what each collider's update reads, so
+    // those objects can be fetched a few colliders ahead. A collider whose
+    // slot moves to the end meanwhile is not visited twice.
+    double t0 = Now();
+    const size_t count = slots_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kFetchAhead < count) {
+            const Slot& ahead = slots_[i + kFetchAhead];
+            if (ahead.collider) {
+                const auto* collider = reinterpret_cast<const char*>(ahead.collider);
+                for (int line = 0; line < 3; ++line) __builtin_prefetch(collider + 64 * line);
+                __builtin_prefetch(ahead.owner);
+                __builtin_prefetch(ahead.transform);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
+            }
+        }
+        if (Collider* c = slots_[i].collider) SyncCollider(*c, *slots_[i].transform);
+    }
+    double t1 = Now();
     for (Rigidbody* rb : bodies_) SyncBody(*rb);
+    double t2 = Now();
     if (!bodies_.empty()) world_->stepSimulation(dt, 0);
+    double t3 = Now();
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody& rb = *bodies_[i];
         if (!rb.appliedKinematic_ && (awake_[i] || rb.body_->isActive())) WriteBack(rb);
     }
-    if (bodies_.empty()) {
-        // Without bodies the dynamics world is not stepped; the broadphase
-        // still has to take in the proxies' moves.
-        world_->getBroadphase()->calculateOverlappingPairs(dispatcher_.get());
-    }
+    double t4 = Now();
+    UpdateTree();
+    double t5 = Now();
     FindTouching();
+    double t6 = Now();
     Deliver();
+    double t7 = Now();
+    prof.t[0]+=t1-t0; prof.t[1]+=t2-t1; prof.t[2]+=t3-t2; prof.t[3]+=t4-t3; prof.t[4]+=t5-t4; prof.t[5]+=t6-t5; prof.t[6]+=t7-t6; prof.t[7]+=t7-t0; prof.n++;
 }
 
-bool PhysicsWorld::Overlap(const Collider& ca, const Collider& cb) {
-    const btCollisionObject& a = *ca.object_;
-    const btCollisionObject& b = *cb.object_;
-    const ShapeOverlap::Shape sa{ca.shapeKey_.kind, &a.getWorldTransform(),
-                                 ToBt(ca.shapeKey_.dims)};
-    const ShapeOverlap::Shape sb{cb.shapeKey_.kind, &b.getWorldTransform(),
-                                 ToBt(cb.shapeKey_.dims)};
+size_t PhysicsWorld::TreeColliderCount() const {
+    return treeSize_ - deadSlots_;
+}
+
+size_t PhysicsWorld::WaitingColliderCount() const {
+    size_t n = 0;
+    for (size_t i = treeSize_; i < slots_.size(); ++i) n += slots_[i].collider ? 1 : 0;
+    return n;
+}
+
+void PhysicsWorld::UpdateTree() {
+    // Colliders waiting outside the tree cost every query a test each, dead
+    // items only a little; a rebuild costs about as much as a few hundred
+    // queries. Rebuild when either list is a noticeable share of the whole.
+    const size_t total = slots_.size();
+    const size_t waiting = total - treeSize_;
+    if (waiting * 16 >= total && waiting > 0) return RebuildTree();
+    if (deadSlots_ * 4 >= total && deadSlots_ > 0) return RebuildTree();
+    // Items that drifted apart widen the nodes; rebuild once the tree is
+    // noticeably looser than a fresh one.
+    double q1 = Now();
+    const float area = tree_.Refit(boxes_.data());
+    gRefitTime += Now() - q1; ++gRefits;
+    if (area > 1.5f * tree_.BuiltArea()) RebuildTree();
+}
+
+void PhysicsWorld::RebuildTree() {
+    // Drop the slots of colliders that left, then build over all the rest.
+    size_t kept = 0;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (!slots_[i].collider) continue;
+        if (kept != i) {
+            slots_[kept] = slots_[i];
+            boxes_[kept] = boxes_[i];
+            slots_[kept].collider->slot_ = static_cast<int>(kept);
+        }
+        ++kept;
+    }
+    slots_.resize(kept);
+    boxes_.resize(kept);
+    treeSize_ = static_cast<uint32_t>(kept);
+    deadSlots_ = 0;
+    double q0 = Now();
+    tree_.Build(boxes_.data(), treeSize_);
+    gBuildTime += Now() - q0; ++gBuilds; if (getenv("DEPTH") && gBuilds % 10 == 0) fprintf(stderr, "items %u depth %d\n", treeSize_, tree_.Depth());
+}
+
+bool PhysicsWorld::Overlap(const Slot& a, const Slot& b) {
+    const ShapeOverlap::Shape sa{a.kind, &a.pose, a.dims};
+    const ShapeOverlap::Shape sb{b.kind, &b.pose, b.dims};
     bool decided = false;
     const bool touching = ShapeOverlap::Test(sa, sb, decided);
     if (decided) return touching;
 
     // Any other convex pair: GJK on the shapes' cores tells overlap (cores
     // closer than the two margins) from separation.
-    const auto* shapeA = static_cast<const btConvexShape*>(a.getCollisionShape());
-    const auto* shapeB = static_cast<const btConvexShape*>(b.getCollisionShape());
-    btVector3 guess = b.getWorldTransform().getOrigin() - a.getWorldTransform().getOrigin();
+    const auto* shapeA = static_cast<const btConvexShape*>(a.collider->shape_.get());
+    const auto* shapeB = static_cast<const btConvexShape*>(b.collider->shape_.get());
+    btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
     if (guess.fuzzyZero()) guess.setValue(1, 0, 0);
     btGjkEpaSolver2::sResults gjk;
-    if (btGjkEpaSolver2::Distance(shapeA, a.getWorldTransform(), shapeB, b.getWorldTransform(),
-                                  guess, gjk))
+    if (btGjkEpaSolver2::Distance(shapeA, a.pose, shapeB, b.pose, guess, gjk))
         return gjk.distance <= shapeA->getMargin() + shapeB->getMargin();
     return gjk.status == btGjkEpaSolver2::sResults::Penetrating;
 }
 
+void PhysicsWorld::TestPair(uint32_t i, uint32_t j) {
+    const Slot& a = slots_[i];
+    const Slot& b = slots_[j];
+    if (a.owner == b.owner || !Overlap(a, b)) return;
+    if (a.serial < b.serial)
+        current_.push_back({a.serial, b.serial, a.collider, b.collider});
+    else
+        current_.push_back({b.serial, a.serial, b.collider, a.collider});
+}
+
 void PhysicsWorld::FindTouching() {
     current_.clear();
-    btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        btBroadphasePair& pair = pairs[i];
-        auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-        auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        Collider* ca = AsProxy(*a);
-        Collider* cb = AsProxy(*b);
-        if (!ca || !cb) continue;
-        // The broadphase keeps pairs whose boxes have parted for a while.
-        if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax,
-                                  pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax))
-            continue;
-        // Pairs whose colliders both stayed put keep their last answer.
-        const auto cached = static_cast<uint32_t>(pair.m_internalTmpValue);
-        const uint32_t testedAt = cached >> 1;
-        bool touching;
-        if (testedAt != 0 && ca->movedStep_ <= testedAt && cb->movedStep_ <= testedAt) {
-            touching = cached & 1u;
-        } else {
-            touching = Overlap(*ca, *cb);
-            pair.m_internalTmpValue = static_cast<int>((step_ << 1) | (touching ? 1u : 0u));
+    const auto total = static_cast<uint32_t>(slots_.size());
+    // Each pair with a trigger among them is found once: the tree's items
+    // pair among themselves; a waiting collider looks through the tree and
+    // through the waiting colliders after it.
+    tree_.Pairs([&](uint32_t i, uint32_t j) {
+        if (slots_[i].trigger || slots_[j].trigger) TestPair(i, j);
+    });
+    for (uint32_t i = treeSize_; i < total; ++i) {
+        const Slot& s = slots_[i];
+        if (!s.collider) continue;
+        tree_.Overlapping(boxes_[i], [&](uint32_t j) {
+            if ((s.trigger || slots_[j].trigger) && slots_[j].collider) TestPair(i, j);
+        });
+        for (uint32_t j = i + 1; j < total; ++j) {
+            if (ColliderTree::Overlaps(boxes_[i], boxes_[j]) && (s.trigger || slots_[j].trigger))
+                TestPair(i, j);
         }
-        if (!touching) continue;
-        if (ca->serial_ > cb->serial_) std::swap(ca, cb);
-        current_.push_back({ca->serial_, cb->serial_, ca, cb});
     }
-    std::sort(current_.begin(), current_.end());
+    SortBySerials(current_, scratch_);
 
     // Both lists are sorted: one merge finds what ended and what began.
+    // Exits first: leaving one zone and entering the next in the same step
+    // ends in the state of the zone entered.
     events_.clear();
+    enters_.clear();
     auto o = touching_.begin();
     auto n = current_.begin();
     while (o != touching_.end() || n != current_.end()) {
@@ -681,16 +816,15 @@ void PhysicsWorld::FindTouching() {
             events_.push_back({Ref<Collider>(o->a), Ref<Collider>(o->b), false});
             ++o;
         } else if (o == touching_.end() || *n < *o) {
-            events_.push_back({Ref<Collider>(n->a), Ref<Collider>(n->b), true});
+            enters_.push_back({Ref<Collider>(n->a), Ref<Collider>(n->b), true});
             ++n;
         } else {
             ++o;
             ++n;
         }
     }
-    // Exits first: leaving one zone and entering the next in the same step
-    // ends in the state of the zone entered.
-    std::stable_partition(events_.begin(), events_.end(), [](const Event& e) { return !e.enter; });
+    events_.insert(events_.end(), enters_.begin(), enters_.end());
+    enters_.clear();
     touching_.swap(current_);
 }
 
@@ -739,23 +873,41 @@ void PhysicsWorld::DeliverTo(Collider& self, Collider& other, bool enter) {
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                            int layerMask, RaycastHit* hit) {
-    if (!world_ || !(maxDistance > 0)) return false;
+    if (slots_.empty() || !(maxDistance > 0)) return false;
     const float length = glm::length(direction);
     if (!(length > 1e-12f)) return false;
-    // Bullet works on segments; an endless ray ends far beyond any level.
+    // An endless ray ends far beyond any level.
     const float reach = std::min(maxDistance, 1e6f);
+    const Vector3 unit = direction / length;
+    const Vector3 inverse = 1.0f / unit;
     const btVector3 from = ToBt(origin);
-    const btVector3 to = ToBt(origin + direction / length * reach);
-    RayResult result(from, to, layerMask);
-    world_->rayTest(from, to, result);
-    if (!result.hasHit()) return false;
+    const btVector3 along = ToBt(unit);
+    const auto mask = static_cast<uint32_t>(layerMask);
+    const Slot* found = nullptr;
+    btVector3 normal(0, 0, 0);
+    float distance = reach;
+    auto test = [&](uint32_t i, float maxT) -> float {
+        const Slot& s = slots_[i];
+        if (!s.collider || !((mask >> s.owner->GetLayer()) & 1u)) return maxT;
+        btScalar t;
+        btVector3 n;
+        if (!ShapeRaycast::Test({s.kind, &s.pose, s.dims}, from, along, maxT, t, n)) return maxT;
+        found = &s;
+        normal = n;
+        distance = t;
+        return t;
+    };
+    tree_.Raycast(origin, inverse, reach, test);
+    for (auto i = treeSize_; i < slots_.size(); ++i) {
+        float entry;
+        if (ColliderTree::RayEntry(boxes_[i], origin, inverse, distance, entry)) test(i, distance);
+    }
+    if (!found) return false;
     if (hit) {
-        const Collider* c = AsProxy(*result.m_collisionObject);
-        hit->collider = Ref<Collider>(const_cast<Collider*>(c));
-        hit->point = FromBt(result.m_hitPointWorld);
-        const btVector3 n = result.m_hitNormalWorld;
-        hit->normal = n.length2() > 0 ? FromBt(n.normalized()) : Vector3(0);
-        hit->distance = result.m_closestHitFraction * reach;
+        hit->collider = Ref<Collider>(found->collider);
+        hit->point = origin + unit * distance;
+        hit->normal = FromBt(normal);
+        hit->distance = distance;
     }
     return true;
 }

@@ -1,24 +1,35 @@
-// The engine's physics world on Bullet, driven from the fixed steps of the
-// frame loop. Each enabled collider on an active object has one collision
-// object (its proxy) that follows the collider's transform; ray casts and
-// trigger contact use the proxies. Each enabled Rigidbody has one Bullet body
-// built from the solid colliders of its object.
+// The engine's physics world, driven from the fixed steps of the frame loop.
+// Bullet simulates the rigid bodies and their contacts; everything else is
+// the world's own:
+//  - every enabled collider on an active object has a slot holding its shape
+//    and world pose; the slots' boxes sit in a bounding volume hierarchy
+//    (ColliderTree) that ray casts and trigger contact search. Colliders that
+//    joined since the tree was last built wait in a short list that queries
+//    check one by one; colliders that left keep an empty box until then.
+//  - only solid colliders that belong to no body also have a Bullet collision
+//    object, for the bodies to collide with. Triggers and colliders of bodies
+//    never touch Bullet's broadphase.
 //
 // One fixed step:
-//  1. proxies and kinematic bodies take their transforms' poses (only those
-//     that moved touch the broadphase); field changes on colliders and bodies
-//     are applied; pending forces go to the bodies;
-//  2. the dynamics world steps by the fixed time step (proxy-to-proxy pairs
-//     are skipped: they never carry contact response);
-//  3. simulated bodies write their world pose and velocities back;
-//  4. every broadphase pair of proxies with a trigger among them is tested for
-//     exact shape overlap; the touching set is compared with the previous one;
-//  5. exits, then enters, each in order of the pair's collider serials, are
+//  1. colliders and kinematic bodies take their transforms' poses (only those
+//     that moved are recomputed); field changes on colliders and bodies are
+//     applied; pending forces go to the bodies;
+//  2. the dynamics world steps by the fixed time step;
+//  3. simulated bodies write their world pose and velocities back, and their
+//     colliders take the new poses;
+//  4. the tree is refitted to the new boxes, or rebuilt when colliders came
+//     and went or it grew loose;
+//  5. every pair of colliders of different objects with a trigger among them
+//     whose boxes overlap is tested for exact shape overlap; the touching set
+//     is compared with the previous one;
+//  6. exits, then enters, each in order of the pair's collider serials, are
 //     delivered to every component of both objects. Events are collected
 //     before any is delivered, so callbacks may disable or destroy colliders.
 // A collider that leaves the world (disabled, deactivated, destroyed) drops
 // its pairs without an exit.
 #pragma once
+
+#include <LinearMath/btTransform.h>
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +38,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Subsystem.h"
+#include "engine/physics/ColliderTree.h"
 
 class btCollisionConfiguration;
 class btCollisionDispatcher;
@@ -40,6 +52,7 @@ namespace engine {
 
 class Collider;
 class Component;
+class SceneObject;
 class Rigidbody;
 class Transform;
 struct RaycastHit;
@@ -72,8 +85,14 @@ public:
     size_t BodyCount() const { return bodies_.size(); }
     size_t TouchingPairCount() const { return touching_.size(); }
 
-    // Broadphase filter: which pairs of collision objects are ever tested.
+    // Broadphase filter: which pairs of the simulation's objects are ever
+    // tested.
     static bool NeedsPair(const btCollisionObject& a, const btCollisionObject& b);
+
+    // Colliders in the query tree and colliders waiting for its next build;
+    // for tests of the tree's upkeep.
+    size_t TreeColliderCount() const;
+    size_t WaitingColliderCount() const;
 
 private:
     PhysicsWorld();
@@ -97,17 +116,34 @@ private:
         Ref<Collider> a, b;
         bool enter;
     };
+    // A collider's shape as queries see it.
+    struct Slot {
+        btTransform pose;    // world pose of the shape's centre
+        btVector3 dims;      // as in the collider's shape key
+        Collider* collider;  // null once it left the world
+        const SceneObject* owner;
+        const Transform* transform;  // the owner's
+        uint64_t serial;             // the collider's
+        int kind;
+        bool trigger;
+    };
 
     static Pose ReadPose(const Transform& t);
     void EnsureWorld();
     void Clear();
 
-    void SyncCollider(Collider& c);
-    void PlaceProxy(Collider& c, const Pose& pose);
+    void SyncCollider(Collider& c, const Transform& transform);
+    void PlaceCollider(Collider& c, const Pose& pose);
     void RebuildShape(Collider& c);
     void RefreshAabb(btCollisionObject& object);
+    // Puts a collider into the simulation or takes it out, as its trigger
+    // flag and body ask.
+    void UpdateSimulated(Collider& c);
     void InsertProxy(Collider& c);
     void RemoveProxy(Collider& c);
+    void FreeSlot(Collider& c);
+    void UpdateTree();
+    void RebuildTree();
     void Attach(Collider& c, Rigidbody& rb);
     void Detach(Collider& c);
     void ReleaseShape(Rigidbody& rb, Collider& c);
@@ -119,7 +155,8 @@ private:
     void WriteBack(Rigidbody& rb);
 
     void FindTouching();
-    static bool Overlap(const Collider& a, const Collider& b);
+    void TestPair(uint32_t a, uint32_t b);
+    static bool Overlap(const Slot& a, const Slot& b);
     void Deliver();
     void DeliverTo(Collider& self, Collider& other, bool enter);
 
@@ -133,12 +170,16 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<char> awake_;  // per body: simulated and awake before the step
-    std::vector<Pair> touching_, current_;
-    std::vector<Event> events_;
+    std::vector<Slot> slots_;
+    std::vector<ColliderTree::Box> boxes_;  // per slot, slack included
+    ColliderTree tree_;
+    uint32_t treeSize_ = 0;   // slots [0, treeSize_) are the tree's items
+    uint32_t deadSlots_ = 0;  // tree items whose collider left
+    std::vector<Pair> touching_, current_, scratch_;
+    std::vector<Event> events_, enters_;
     std::vector<Ref<Component>> targets_;
     Vector3 appliedGravity_{0, 0, 0};
     uint64_t serial_ = 0;
-    uint32_t step_ = 1;  // steps taken; 0 marks a pair that was never tested
     bool stepping_ = false;
 };
 

@@ -10,25 +10,6 @@ namespace {
 
 constexpr btScalar kMinExtent = btScalar(1e-4);
 
-btVector3 HalfExtents(const ShapeOverlap::Shape& s) {
-    return btVector3(std::max(s.dims.x() * btScalar(0.5), kMinExtent),
-                     std::max(s.dims.y() * btScalar(0.5), kMinExtent),
-                     std::max(s.dims.z() * btScalar(0.5), kMinExtent));
-}
-
-btScalar Radius(const ShapeOverlap::Shape& s) {
-    return std::max(s.dims.x(), kMinExtent);
-}
-
-// The capsule's core segment, end points in world space.
-void Segment(const ShapeOverlap::Shape& s, btVector3& p, btVector3& q) {
-    const int axis = static_cast<int>(s.dims.z());
-    const btScalar half = std::max(s.dims.y() * btScalar(0.5) - Radius(s), btScalar(0));
-    const btVector3 dir = s.pose->getBasis().getColumn(axis) * half;
-    p = s.pose->getOrigin() - dir;
-    q = s.pose->getOrigin() + dir;
-}
-
 btScalar PointSegmentDistance2(const btVector3& c, const btVector3& p, const btVector3& q) {
     const btVector3 d = q - p;
     const btScalar len2 = d.length2();
@@ -80,11 +61,11 @@ btScalar PointBoxDistance2(const btVector3& local, const btVector3& h) {
 // segment parameter, so a ternary search finds its minimum.
 bool CapsuleBox(const ShapeOverlap::Shape& capsule, const ShapeOverlap::Shape& box) {
     btVector3 p, q;
-    Segment(capsule, p, q);
+    ShapeOverlap::Segment(capsule, p, q);
     p = box.pose->invXform(p);
     q = box.pose->invXform(q);
-    const btVector3 h = HalfExtents(box);
-    const btScalar r2 = Radius(capsule) * Radius(capsule);
+    const btVector3 h = ShapeOverlap::HalfExtents(box);
+    const btScalar r2 = ShapeOverlap::Radius(capsule) * ShapeOverlap::Radius(capsule);
     const btVector3 d = q - p;
     auto at = [&](btScalar t) { return PointBoxDistance2(p + d * t, h); };
     if (at(0) <= r2 || at(1) <= r2) return true;
@@ -102,14 +83,14 @@ bool CapsuleBox(const ShapeOverlap::Shape& capsule, const ShapeOverlap::Shape& b
 }
 
 bool SphereBox(const ShapeOverlap::Shape& sphere, const ShapeOverlap::Shape& box) {
-    const btScalar r = Radius(sphere);
-    return PointBoxDistance2(box.pose->invXform(sphere.pose->getOrigin()), HalfExtents(box)) <=
-           r * r;
+    const btScalar r = ShapeOverlap::Radius(sphere);
+    return PointBoxDistance2(box.pose->invXform(sphere.pose->getOrigin()),
+                             ShapeOverlap::HalfExtents(box)) <= r * r;
 }
 
 // Separating-axis test of two oriented boxes.
 bool BoxBox(const ShapeOverlap::Shape& a, const ShapeOverlap::Shape& b) {
-    const btVector3 ha = HalfExtents(a), hb = HalfExtents(b);
+    const btVector3 ha = ShapeOverlap::HalfExtents(a), hb = ShapeOverlap::HalfExtents(b);
     const btMatrix3x3& ra = a.pose->getBasis();
     const btMatrix3x3& rb = b.pose->getBasis();
     // b's axes in a's frame, and the centre offset in a's frame.
@@ -148,6 +129,44 @@ bool BoxBox(const ShapeOverlap::Shape& a, const ShapeOverlap::Shape& b) {
 }
 
 }  // namespace
+
+btVector3 ShapeOverlap::HalfExtents(const Shape& s) {
+    return btVector3(std::max(s.dims.x() * btScalar(0.5), kMinExtent),
+                     std::max(s.dims.y() * btScalar(0.5), kMinExtent),
+                     std::max(s.dims.z() * btScalar(0.5), kMinExtent));
+}
+
+btScalar ShapeOverlap::Radius(const Shape& s) {
+    return std::max(s.dims.x(), kMinExtent);
+}
+
+void ShapeOverlap::Segment(const Shape& s, btVector3& p, btVector3& q) {
+    const int axis = static_cast<int>(s.dims.z());
+    const btScalar half = std::max(s.dims.y() * btScalar(0.5) - Radius(s), btScalar(0));
+    const btVector3 dir = s.pose->getBasis().getColumn(axis) * half;
+    p = s.pose->getOrigin() - dir;
+    q = s.pose->getOrigin() + dir;
+}
+
+void ShapeOverlap::Bounds(const Shape& s, btVector3& lo, btVector3& hi) {
+    const btVector3& centre = s.pose->getOrigin();
+    btVector3 extent;
+    if (s.kind == kBox) {
+        // Each world axis reaches as far as the box's axes project onto it.
+        const btMatrix3x3 abs = s.pose->getBasis().absolute();
+        extent = abs * HalfExtents(s);
+    } else if (s.kind == kCapsule) {
+        btVector3 p, q;
+        Segment(s, p, q);
+        const btScalar r = Radius(s);
+        extent = (q - centre).absolute() + btVector3(r, r, r);
+    } else {
+        const btScalar r = Radius(s);
+        extent = btVector3(r, r, r);
+    }
+    lo = centre - extent;
+    hi = centre + extent;
+}
 
 bool ShapeOverlap::Test(const Shape& first, const Shape& second, bool& decided) {
     decided = true;

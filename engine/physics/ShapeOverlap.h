@@ -19,6 +19,16 @@ struct ShapeOverlap {
 
     // Sets `decided` to false when the pair has no closed-form test.
     static bool Test(const Shape& a, const Shape& b, bool& decided);
+
+    // How the dimensions read, shared with the ray tests and the bounds:
+    // a box's half size and a radius never fall below a tiny positive size,
+    // like the shapes the simulation builds; a capsule's core segment runs
+    // between the centres of its caps.
+    static btVector3 HalfExtents(const Shape& box);
+    static btScalar Radius(const Shape& sphereOrCapsule);
+    static void Segment(const Shape& capsule, btVector3& p, btVector3& q);
+    // The world-space box around the shape.
+    static void Bounds(const Shape& s, btVector3& lo, btVector3& hi);
 };
 
 }  // namespace engine

@@ -1,0 +1,270 @@
+#include "engine/physics/ColliderTree.h"
+
+namespace engine {
+
+namespace {
+
+// Ranges this small are always leaves; up to kMaxLeaf items stay in one leaf
+// when no split pays for itself.
+constexpr uint32_t kLeafSize = 4;
+constexpr uint32_t kMaxLeaf = 8;
+constexpr int kBins = 12;
+// An item whose box has at least this share of its node's area would widen
+// whichever side it lands on; it gets a leaf of its own instead.
+constexpr float kBigShare = 0.25f;
+
+inline void Grow(ColliderTree::Box& b, const Vector3& lo, const Vector3& hi) {
+    b.lo.x = std::min(b.lo.x, lo.x);
+    b.lo.y = std::min(b.lo.y, lo.y);
+    b.lo.z = std::min(b.lo.z, lo.z);
+    b.hi.x = std::max(b.hi.x, hi.x);
+    b.hi.y = std::max(b.hi.y, hi.y);
+    b.hi.z = std::max(b.hi.z, hi.z);
+}
+
+}  // namespace
+
+float ColliderTree::Area(const Vector3& lo, const Vector3& hi) {
+    const Vector3 d = hi - lo;
+    if (!(d.x >= 0 && d.y >= 0 && d.z >= 0)) return 0;
+    return d.x * d.y + d.y * d.z + d.z * d.x;
+}
+
+void ColliderTree::Clear() {
+    nodes_.clear();
+    order_.clear();
+    boxes_.clear();
+    position_.clear();
+    builtArea_ = 0;
+}
+
+void ColliderTree::Remove(uint32_t item) {
+    boxes_[position_[item]] = EmptyBox();
+}
+
+void ColliderTree::Build(const Box* boxes, uint32_t count) {
+    nodes_.clear();
+    tasks_.clear();
+    builtArea_ = 0;
+    order_.resize(count);
+    boxes_.resize(count);
+    position_.resize(count);
+    items_.resize(count);
+    if (count == 0) return;
+    nodes_.reserve(2 * static_cast<size_t>(count));
+    for (uint32_t i = 0; i < count; ++i) {
+        const Box& b = boxes[i];
+        const Vector3 centre = b.lo.x <= b.hi.x ? (b.lo + b.hi) * 0.5f : Vector3(0);
+        items_[i] = {b, centre, i, Area(b.lo, b.hi)};
+    }
+    Task root;
+    Describe(root, 0, count);
+    root.parent = kNone;
+    root.depth = 1;
+    tasks_.push_back(root);
+    while (!tasks_.empty()) {
+        const Task task = tasks_.back();
+        tasks_.pop_back();
+        const auto index = static_cast<uint32_t>(nodes_.size());
+        if (task.parent != kNone) nodes_[task.parent].start = index;
+        nodes_.push_back({task.bounds.lo, task.begin, task.bounds.hi, task.end - task.begin});
+        Task first, second;
+        if (!Split(task, first, second)) continue;  // stays a leaf
+        nodes_[index].count = 0;
+        builtArea_ += Area(task.bounds.lo, task.bounds.hi);
+        first.parent = kNone;
+        second.parent = index;
+        first.depth = second.depth = task.depth + 1;
+        // The first child is built next, so it lands right after its parent.
+        tasks_.push_back(second);
+        tasks_.push_back(first);
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+        order_[k] = items_[k].id;
+        boxes_[k] = items_[k].box;
+        position_[items_[k].id] = k;
+    }
+}
+
+void ColliderTree::Describe(Task& task, uint32_t begin, uint32_t end) const {
+    task.begin = begin;
+    task.end = end;
+    task.bounds = EmptyBox();
+    task.largest = 0;
+    for (uint32_t i = begin; i < end; ++i) {
+        const Item& item = items_[i];
+        Grow(task.bounds, item.box.lo, item.box.hi);
+        task.largest = std::max(task.largest, item.area);
+    }
+}
+
+bool ColliderTree::Split(const Task& task, Task& first, Task& second) {
+    const uint32_t n = task.end - task.begin;
+    if (n <= kLeafSize) return false;
+    Item* const begin = items_.data() + task.begin;
+    Item* const end = items_.data() + task.end;
+    auto index = [&](const Item* it) { return static_cast<uint32_t>(it - items_.data()); };
+    const float area = Area(task.bounds.lo, task.bounds.hi);
+    if (task.depth < kSahDepth && task.largest >= kBigShare * area) {
+        // A level-sized floor or wall is one such item.
+        const Item* mid = std::partition(
+            begin, end, [&](const Item& item) { return item.area >= kBigShare * area; });
+        if (mid != begin && mid != end) {
+            Describe(first, task.begin, index(mid));
+            Describe(second, index(mid), task.end);
+            return true;
+        }
+    }
+
+    // The split planes are placed along the widest side of the node.
+    const Vector3 extent = task.bounds.hi - task.bounds.lo;
+    int axis = 0;
+    if (extent.y > extent[axis]) axis = 1;
+    if (extent.z > extent[axis]) axis = 2;
+    auto halve = [&]() {
+        Item* mid = begin + n / 2;
+        std::nth_element(begin, mid, end, [axis](const Item& a, const Item& b) {
+            return a.centre[axis] < b.centre[axis];
+        });
+        Describe(first, task.begin, index(mid));
+        Describe(second, index(mid), task.end);
+        return true;
+    };
+    if (task.depth >= kSahDepth) return halve();
+
+    // Binned surface area heuristic: the cost of a split is one node test
+    // plus each side's items weighted by the chance (area ratio) that a query
+    // reaching this node reaches that side. Each bin also gathers what its
+    // side's task needs, so no second pass over the items is made for the
+    // children. Small ranges get fewer bins: their cost is mostly per bin.
+    struct Bin {
+        Box box = EmptyBox();
+        uint32_t count = 0;
+        float largest = 0;
+        void Add(const Bin& o) {
+            Grow(box, o.box.lo, o.box.hi);
+            count += o.count;
+            largest = std::max(largest, o.largest);
+        }
+    };
+    const int binCount = n < 16 ? 4 : n < 64 ? 8 : kBins;
+    const float lo = task.bounds.lo[axis];
+    const float scale = extent[axis] > 0 ? binCount / extent[axis] : 0;
+    auto binOf = [&](const Item& item) {
+        return std::clamp(static_cast<int>((item.centre[axis] - lo) * scale), 0, binCount - 1);
+    };
+    // Gathered per coordinate: each update is a plain scalar one, which a
+    // run of items landing in the same bin does not stall on.
+    float binLo[3][kBins], binHi[3][kBins], binLargest[kBins];
+    uint32_t binItems[kBins];
+    for (int k = 0; k < binCount; ++k) {
+        for (int d = 0; d < 3; ++d) {
+            binLo[d][k] = std::numeric_limits<float>::infinity();
+            binHi[d][k] = -std::numeric_limits<float>::infinity();
+        }
+        binLargest[k] = 0;
+        binItems[k] = 0;
+    }
+    for (const Item* it = begin; it != end; ++it) {
+        const int k = binOf(*it);
+        binLo[0][k] = std::min(binLo[0][k], it->box.lo.x);
+        binLo[1][k] = std::min(binLo[1][k], it->box.lo.y);
+        binLo[2][k] = std::min(binLo[2][k], it->box.lo.z);
+        binHi[0][k] = std::max(binHi[0][k], it->box.hi.x);
+        binHi[1][k] = std::max(binHi[1][k], it->box.hi.y);
+        binHi[2][k] = std::max(binHi[2][k], it->box.hi.z);
+        binLargest[k] = std::max(binLargest[k], it->area);
+        ++binItems[k];
+    }
+    Bin bins[kBins];
+    for (int k = 0; k < binCount; ++k) {
+        bins[k].box = {Vector3(binLo[0][k], binLo[1][k], binLo[2][k]),
+                       Vector3(binHi[0][k], binHi[1][k], binHi[2][k])};
+        bins[k].count = binItems[k];
+        bins[k].largest = binLargest[k];
+    }
+    Bin right[kBins];
+    right[binCount - 1] = bins[binCount - 1];
+    for (int k = binCount - 2; k >= 0; --k) {
+        right[k] = right[k + 1];
+        right[k].Add(bins[k]);
+    }
+    float bestCost = std::numeric_limits<float>::infinity();
+    int best = -1;
+    Bin left, bestLeft;
+    for (int k = 0; k < binCount - 1; ++k) {
+        left.Add(bins[k]);
+        if (left.count == 0 || right[k + 1].count == 0) continue;
+        const float cost =
+            Area(left.box.lo, left.box.hi) * static_cast<float>(left.count) +
+            Area(right[k + 1].box.lo, right[k + 1].box.hi) * static_cast<float>(right[k + 1].count);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = k;
+            bestLeft = left;
+        }
+    }
+    if (best < 0) {
+        // Every centre in one bin: the items sit on top of each other.
+        return n <= kMaxLeaf ? false : halve();
+    }
+    if (n <= kMaxLeaf && area + bestCost >= area * static_cast<float>(n)) return false;
+    const Item* mid =
+        std::partition(begin, end, [&](const Item& item) { return binOf(item) <= best; });
+    first.begin = task.begin;
+    first.end = second.begin = index(mid);
+    second.end = task.end;
+    first.bounds = bestLeft.box;
+    first.largest = bestLeft.largest;
+    second.bounds = right[best + 1].box;
+    second.largest = right[best + 1].largest;
+    return true;
+}
+
+float ColliderTree::Refit(const Box* boxes) {
+    float area = 0;
+    // Children come after their parents: one backwards pass sees every child
+    // before its parent.
+    for (size_t i = nodes_.size(); i-- > 0;) {
+        Node& node = nodes_[i];
+        Box b = EmptyBox();
+        if (node.count > 0) {
+            for (uint32_t k = node.start; k < node.start + node.count; ++k) {
+                boxes_[k] = boxes[order_[k]];
+                Grow(b, boxes_[k].lo, boxes_[k].hi);
+            }
+        } else {
+            const Node& first = nodes_[i + 1];
+            const Node& second = nodes_[node.start];
+            b = {glm::min(first.lo, second.lo), glm::max(first.hi, second.hi)};
+            area += Area(b.lo, b.hi);
+        }
+        node.lo = b.lo;
+        node.hi = b.hi;
+    }
+    return area;
+}
+
+int ColliderTree::Depth() const {
+    if (nodes_.empty()) return 0;
+    struct Entry {
+        uint32_t node;
+        int depth;
+    };
+    std::vector<Entry> stack{{0, 1}};
+    int deepest = 0;
+    while (!stack.empty()) {
+        const Entry e = stack.back();
+        stack.pop_back();
+        const Node& node = nodes_[e.node];
+        if (node.count > 0) {
+            deepest = std::max(deepest, e.depth);
+        } else {
+            stack.push_back({e.node + 1, e.depth + 1});
+            stack.push_back({node.start, e.depth + 1});
+        }
+    }
+    return deepest;
+}
+
+}  // namespace engine
