@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "engine/physics/ColliderTree.h"
+
+using engine::ColliderTree;
+using engine::Vector3;
+using Box = ColliderTree::Box;
+using PairSet = std::set<std::pair<uint32_t, uint32_t>>;
+
+namespace {
+
+Box Around(Vector3 centre, Vector3 half) {
+    return {centre - half, centre + half};
+}
+
+PairSet TreePairs(ColliderTree& tree) {
+    PairSet pairs;
+    tree.Pairs([&](uint32_t a, uint32_t b) {
+        EXPECT_NE(a, b);
+        EXPECT_TRUE(pairs.insert({std::min(a, b), std::max(a, b)}).second) << "reported twice";
+    });
+    return pairs;
+}
+
+PairSet BrutePairs(const std::vector<Box>& boxes, const std::vector<bool>& removed) {
+    PairSet pairs;
+    for (uint32_t a = 0; a < boxes.size(); ++a)
+        for (uint32_t b = a + 1; b < boxes.size(); ++b)
+            if (!removed[a] && !removed[b] && ColliderTree::Overlaps(boxes[a], boxes[b]))
+                pairs.insert({a, b});
+    return pairs;
+}
+
+// A mixed level: a floor far larger than anything else, a row of walls,
+// small items scattered over it and a clump of identical boxes.
+std::vector<Box> Level(std::mt19937& random) {
+    std::uniform_real_distribution<float> across(-50, 50), up(0, 6), small(0.05f, 1.5f);
+    std::vector<Box> boxes;
+    boxes.push_back(Around({0, -0.5f, 0}, {60, 0.5f, 60}));
+    for (int i = 0; i < 8; ++i) boxes.push_back(Around({i * 12.0f - 42, 3, 20}, {5, 3, 0.25f}));
+    for (int i = 0; i < 500; ++i)
+        boxes.push_back(Around({across(random), up(random), across(random)},
+                               {small(random), small(random), small(random)}));
+    for (int i = 0; i < 20; ++i) boxes.push_back(Around({7, 1, 7}, {0.5f, 0.5f, 0.5f}));
+    boxes.push_back(Around({-3, 2, -3}, {0, 0, 0}));  // a point
+    return boxes;
+}
+
+TEST(ColliderTree, PairsAndBoxQueriesMatchEveryBoxAgainstEveryBox) {
+    std::mt19937 random(5);
+    std::vector<Box> boxes = Level(random);
+    std::vector<bool> removed(boxes.size(), false);
+    ColliderTree tree;
+    tree.Build(boxes.data(), static_cast<uint32_t>(boxes.size()));
+    EXPECT_EQ(BrutePairs(boxes, removed), TreePairs(tree));
+
+    std::uniform_real_distribution<float> step(-0.3f, 0.3f), across(-50, 50);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        // Everything drifts, a few jump across the level, some leave.
+        for (size_t i = 1; i < boxes.size(); ++i) {
+            Vector3 shift(step(random), step(random), step(random));
+            if (i % 50 == static_cast<size_t>(round))
+                shift = Vector3(across(random), 0, across(random));
+            boxes[i].lo += shift;
+            boxes[i].hi += shift;
+        }
+        for (size_t i = 3 + static_cast<size_t>(round); i < boxes.size(); i += 97) {
+            removed[i] = true;
+            boxes[i] = ColliderTree::EmptyBox();
+            tree.Remove(static_cast<uint32_t>(i));
+        }
+        tree.Refit(boxes.data());
+        EXPECT_EQ(BrutePairs(boxes, removed), TreePairs(tree));
+        for (int q = 0; q < 50; ++q) {
+            const Box query = Around({across(random), 2, across(random)}, {3, 2, 3});
+            std::set<uint32_t> expected, found;
+            for (uint32_t i = 0; i < boxes.size(); ++i)
+                if (!removed[i] && ColliderTree::Overlaps(query, boxes[i])) expected.insert(i);
+            tree.Overlapping(query, [&](uint32_t item) { found.insert(item); });
+            EXPECT_EQ(expected, found);
+        }
+    }
+    // Removed between refits: gone from the queries at once.
+    tree.Remove(0);
+    tree.Overlapping(Around({0, -0.5f, 0}, {1, 1, 1}), [&](uint32_t item) { EXPECT_NE(0u, item); });
+}
+
+TEST(ColliderTree, RayFindsTheNearestBoxFirst) {
+    std::mt19937 random(9);
+    const std::vector<Box> boxes = Level(random);
+    ColliderTree tree;
+    tree.Build(boxes.data(), static_cast<uint32_t>(boxes.size()));
+    std::uniform_real_distribution<float> across(-50, 50), unit(-1, 1);
+    int hits = 0;
+    for (int r = 0; r < 400; ++r) {
+        const Vector3 origin(across(random), 1 + unit(random), across(random));
+        Vector3 dir(unit(random), 0.2f * unit(random), unit(random));
+        if (r % 10 == 0) dir = Vector3(0, 0, 1);   // zero components
+        if (r % 10 == 1) dir = Vector3(0, -1, 0);  // straight into the floor
+        dir = glm::normalize(dir);
+        const Vector3 inv = 1.0f / dir;
+        const float maxT = r % 3 == 0 ? 5.0f : 80.0f;
+        // Nearest box entry by trying every box (a ray starting inside a box
+        // enters it at 0).
+        float best = maxT;
+        int expected = -1;
+        for (uint32_t i = 0; i < boxes.size(); ++i) {
+            float entry;
+            if (ColliderTree::RayEntry(boxes[i], origin, inv, best, entry) &&
+                (expected < 0 || entry < best)) {
+                best = entry;
+                expected = static_cast<int>(i);
+            }
+        }
+        // The tree, with a visitor that accepts each box it is offered.
+        float found = maxT;
+        int item = -1;
+        tree.Raycast(origin, inv, maxT, [&](uint32_t i, float limit) {
+            float entry;
+            EXPECT_TRUE(ColliderTree::RayEntry(boxes[i], origin, inv, limit, entry));
+            if (item < 0 || entry < found) {
+                found = entry;
+                item = static_cast<int>(i);
+            }
+            return found;
+        });
+        ASSERT_EQ(expected >= 0, item >= 0) << r;
+        if (item < 0) continue;
+        ++hits;
+        EXPECT_FLOAT_EQ(best, found) << r;
+    }
+    EXPECT_GT(hits, 200);
+}
+
+TEST(ColliderTree, EdgeCases) {
+    ColliderTree tree;
+    // Empty: queries find nothing.
+    tree.Build(nullptr, 0);
+    EXPECT_EQ(0, tree.Depth());
+    EXPECT_TRUE(TreePairs(tree).empty());
+    tree.Raycast(Vector3(0), Vector3(1), 10, [](uint32_t, float t) {
+        ADD_FAILURE();
+        return t;
+    });
+
+    // Many boxes on one spot still build, bounded in depth, and pair fully.
+    std::vector<Box> same(300, Around({1, 1, 1}, {0.5f, 0.5f, 0.5f}));
+    tree.Build(same.data(), static_cast<uint32_t>(same.size()));
+    EXPECT_LE(tree.Depth(), 40);
+    EXPECT_EQ(300u * 299u / 2u, TreePairs(tree).size());
+
+    // Boxes whose sizes grow by powers of two, nested around one corner: the
+    // worst case for splits by size still keeps the depth bounded.
+    std::vector<Box> nested;
+    for (int i = 0; i < 120; ++i) {
+        const float s = std::ldexp(1.0f, i % 60 - 30);
+        nested.push_back({Vector3(0), Vector3(s, s, s)});
+    }
+    tree.Build(nested.data(), static_cast<uint32_t>(nested.size()));
+    EXPECT_LE(tree.Depth(), 90);
+    EXPECT_EQ(120u * 119u / 2u, TreePairs(tree).size());
+
+    // A ray lying in a face plane meets the box; an empty box is never met.
+    float entry;
+    const Box unitBox{Vector3(0), Vector3(1)};
+    EXPECT_TRUE(ColliderTree::RayEntry(unitBox, {-1, 1, 0.5f}, 1.0f / Vector3(1, 0, 0), 5, entry));
+    EXPECT_FLOAT_EQ(1.0f, entry);
+    EXPECT_FALSE(ColliderTree::RayEntry(ColliderTree::EmptyBox(), {0.5f, 0.5f, 0.5f},
+                                        1.0f / Vector3(0, 0, 1), 5, entry));
+    EXPECT_FALSE(ColliderTree::RayEntry(unitBox, {-1, 2, 0.5f}, 1.0f / Vector3(1, 0, 0), 5, entry));
+}
+
+}  // namespace

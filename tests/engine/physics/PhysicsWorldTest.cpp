@@ -1,0 +1,242 @@
+// The world's query tree against trying every collider: a crowded scene of
+// turned boxes, spheres and capsules (triggers and solid ones, on several
+// layers, with one floor far larger than the rest) is moved about, partly
+// teleported and partly switched off, and after every step the touching pairs
+// and a batch of ray casts must equal what testing each collider gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "TriggerProbe.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/harness/Harness.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeRaycast.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/time/Time.h"
+
+using namespace engine;
+using physicstest::TriggerJournal;
+using physicstest::TriggerProbe;
+using PairSet = std::set<std::pair<std::string, std::string>>;
+
+namespace {
+
+struct Entry {
+    SceneObject* object;
+    Collider* collider;
+    int kind;
+    btVector3 dims;
+};
+
+btTransform PoseOf(const Entry& e) {
+    const Transform& t = e.object->GetTransform();
+    const Vector3 p = t.Position();
+    const Quaternion q = t.Rotation();
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+}
+
+class Crowd {
+public:
+    explicit Crowd(int count) {
+        auto& floor = SceneObject::Create("Floor");
+        floor.SetActive(false);
+        floor.GetTransform().SetPosition({0, -1, 0});
+        auto& slab = floor.AddComponent<BoxCollider>();
+        slab.size = Vector3(200, 1, 200);
+        floor.AddComponent<TriggerProbe>();
+        floor.SetActive(true);
+        entries.push_back({&floor, &slab, ShapeOverlap::kBox, btVector3(200, 1, 200)});
+        std::uniform_real_distribution<float> size(0.2f, 2.5f);
+        for (int i = 0; i < count; ++i) {
+            auto& o = SceneObject::Create("C" + std::to_string(i));
+            o.SetLayer(i % 4);
+            // Built inactive: until the next step a collider is seen as it
+            // was when it entered the world.
+            o.SetActive(false);
+            Place(o.GetTransform(), false);
+            Entry e{&o, nullptr, 1 + i % 3, btVector3(0, 0, 0)};
+            if (e.kind == ShapeOverlap::kBox) {
+                auto& c = o.AddComponent<BoxCollider>();
+                c.size = Vector3(size(random), size(random), size(random));
+                e.collider = &c;
+                e.dims = btVector3(c.size.x, c.size.y, c.size.z);
+            } else if (e.kind == ShapeOverlap::kSphere) {
+                auto& c = o.AddComponent<SphereCollider>();
+                c.radius = size(random) * 0.5f;
+                e.collider = &c;
+                e.dims = btVector3(c.radius, 0, 0);
+            } else {
+                auto& c = o.AddComponent<CapsuleCollider>();
+                c.radius = size(random) * 0.3f;
+                c.height = size(random) * 2;
+                c.direction = i / 3 % 3;
+                e.collider = &c;
+                e.dims = btVector3(c.radius, c.height, static_cast<float>(c.direction));
+            }
+            e.collider->isTrigger = i % 2 == 0;
+            o.AddComponent<TriggerProbe>();
+            o.SetActive(true);
+            entries.push_back(e);
+        }
+    }
+
+    void Place(Transform& t, bool far) {
+        std::uniform_real_distribution<float> across(far ? -60.0f : -12.0f, far ? 60.0f : 12.0f);
+        std::uniform_real_distribution<float> up(-1, 3), angle(0, 360);
+        t.SetPosition({across(random), up(random), across(random)});
+        t.SetEulerAngles({angle(random), angle(random), angle(random)});
+    }
+
+    void Drift(Entry& e) {
+        std::uniform_real_distribution<float> step(-0.4f, 0.4f);
+        Transform& t = e.object->GetTransform();
+        t.SetPosition(t.Position() + Vector3(step(random), step(random), step(random)));
+    }
+
+    bool InWorld(const Entry& e) const {
+        return e.collider->IsEnabled() && e.object->IsActiveInHierarchy();
+    }
+
+    PairSet ExpectedTouching() const {
+        PairSet pairs;
+        for (size_t a = 0; a < entries.size(); ++a)
+            for (size_t b = a + 1; b < entries.size(); ++b) {
+                const Entry& x = entries[a];
+                const Entry& y = entries[b];
+                if (!InWorld(x) || !InWorld(y)) continue;
+                if (!x.collider->isTrigger && !y.collider->isTrigger) continue;
+                const btTransform px = PoseOf(x), py = PoseOf(y);
+                bool decided;
+                if (ShapeOverlap::Test({x.kind, &px, x.dims}, {y.kind, &py, y.dims}, decided))
+                    pairs.insert(std::minmax(x.object->GetName(), y.object->GetName()));
+            }
+        return pairs;
+    }
+
+    // The first collider a ray meets, by trying every one.
+    const Entry* ExpectedHit(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,
+                             float& distance) const {
+        const Entry* best = nullptr;
+        distance = maxDistance;
+        for (const Entry& e : entries) {
+            if (!InWorld(e) || !((static_cast<uint32_t>(mask) >> e.object->GetLayer()) & 1u))
+                continue;
+            const btTransform pose = PoseOf(e);
+            btScalar t;
+            btVector3 n;
+            if (ShapeRaycast::Test({e.kind, &pose, e.dims}, btVector3(origin.x, origin.y, origin.z),
+                                   btVector3(dir.x, dir.y, dir.z), distance, t, n)) {
+                best = &e;
+                distance = t;
+            }
+        }
+        return best;
+    }
+
+    std::mt19937 random{3};
+    std::vector<Entry> entries;
+};
+
+// Follows the touching pairs from the enter and exit callbacks.
+void Apply(PairSet& touching, const std::vector<std::string>& journal) {
+    for (const std::string& line : journal) {
+        std::istringstream in(line);
+        std::string self, what, other;
+        in >> self >> what >> other;
+        if (self > other) continue;  // each pair is reported to both sides
+        if (what == "enter") {
+            EXPECT_TRUE(touching.insert({self, other}).second) << "entered twice: " << line;
+        } else {
+            EXPECT_EQ(1u, touching.erase({self, other})) << "exit without entry: " << line;
+        }
+    }
+}
+
+void CheckRays(Crowd& crowd, int count) {
+    std::uniform_real_distribution<float> across(-15, 15), unit(-1, 1);
+    const int masks[] = {Physics::AllLayers, 1, 0b1010, 0b0111};
+    int hits = 0;
+    for (int i = 0; i < count; ++i) {
+        const Vector3 origin(across(crowd.random), 1 + 2 * unit(crowd.random),
+                             across(crowd.random));
+        const Vector3 dir = glm::normalize(
+            Vector3(unit(crowd.random), 0.3f * unit(crowd.random), unit(crowd.random)));
+        const int mask = masks[i % 4];
+        const float maxDistance = i % 5 == 0 ? 4.0f : 40.0f;
+        float expectedDistance;
+        const Entry* expected = crowd.ExpectedHit(origin, dir, maxDistance, mask, expectedDistance);
+        RaycastHit hit;
+        const bool found = Physics::Raycast(origin, dir, maxDistance, mask, hit);
+        ASSERT_EQ(expected != nullptr, found)
+            << "ray " << i << (expected ? " expected " + expected->object->GetName() : "");
+        if (!found) continue;
+        ++hits;
+        EXPECT_EQ(expected->object->GetName(), hit.collider->GetName()) << "ray " << i;
+        // The world normalises the direction itself; at a glancing angle
+        // that last bit shows in the distance.
+        EXPECT_NEAR(expectedDistance, hit.distance, 1e-3f) << "ray " << i;
+    }
+    EXPECT_GT(hits, count / 4);
+}
+
+TEST(PhysicsWorld, QueryTreeMatchesTryingEveryCollider) {
+    Harness h;
+    TriggerJournal().clear();
+    Crowd crowd(300);
+    PhysicsWorld& world = PhysicsWorld::Get();
+    // Before any step every collider still waits for the tree.
+    EXPECT_EQ(0u, world.TreeColliderCount());
+    CheckRays(crowd, 150);
+
+    PairSet touching;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        for (size_t i = 1; i < crowd.entries.size(); ++i) {
+            Entry& e = crowd.entries[i];
+            if ((i + static_cast<size_t>(round)) % 40 == 0)
+                crowd.Place(e.object->GetTransform(), true);  // a jump: it waits outside the tree
+            else
+                crowd.Drift(e);
+        }
+        // Some leave the world, which drops their pairs without an exit, and
+        // some come back.
+        for (size_t i = 5 + static_cast<size_t>(round); i < crowd.entries.size(); i += 37) {
+            Entry& e = crowd.entries[i];
+            const std::string name = e.object->GetName();
+            if (round % 3 == 2) {
+                e.object->SetActive(!e.object->IsActiveInHierarchy());
+            } else {
+                e.collider->SetEnabled(!e.collider->IsEnabled());
+            }
+            if (!crowd.InWorld(e))
+                std::erase_if(touching,
+                              [&](const auto& p) { return p.first == name || p.second == name; });
+        }
+        TriggerJournal().clear();
+        world.Step(Time::fixedDeltaTime);
+        Apply(touching, TriggerJournal());
+        EXPECT_EQ(crowd.ExpectedTouching(), touching);
+        EXPECT_EQ(touching.size(), world.TouchingPairCount());
+        CheckRays(crowd, 100);
+        if (round == 0) {
+            // Built over everything; the jumps of later rounds wait outside.
+            EXPECT_GT(world.TreeColliderCount(), 250u);
+            EXPECT_EQ(0u, world.WaitingColliderCount());
+        }
+        if (round == 1) {
+            EXPECT_GE(world.WaitingColliderCount(), 5u);
+        }
+    }
+    EXPECT_GT(touching.size(), 50u);
+}
+
+}  // namespace
