@@ -5,10 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <chrono>
-namespace { double gBuildTime, gRefitTime; long gBuilds, gRefits; struct Prof { double t[8]={}; long n=0; ~Prof(){ if(getenv("PHASES")) { fprintf(stderr,"phases us/step:"); for(double x: t) fprintf(stderr," %.1f", x/(n?n:1)*1e6); fprintf(stderr,"\n builds %ld (%.1f us each) refits %ld (%.1f us each) steps %ld\n", gBuilds, gBuildTime/gBuilds*1e6, gRefits, gRefitTime/gRefits*1e6, n);} } } prof; double Now(){ return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); } }
 #include <utility>
 
 #include "engine/core/SceneObject.h"
@@ -672,7 +668,6 @@ void PhysicsWorld::Step(float dt) {
     // In slot order: the slots hold what each collider's update reads, so
     // those objects can be fetched a few colliders ahead. A collider whose
     // slot moves to the end meanwhile is not visited twice.
-    double t0 = Now();
     const size_t count = slots_.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + kFetchAhead < count) {
@@ -687,23 +682,15 @@ void PhysicsWorld::Step(float dt) {
         }
         if (Collider* c = slots_[i].collider) SyncCollider(*c, *slots_[i].transform);
     }
-    double t1 = Now();
     for (Rigidbody* rb : bodies_) SyncBody(*rb);
-    double t2 = Now();
     if (!bodies_.empty()) world_->stepSimulation(dt, 0);
-    double t3 = Now();
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody& rb = *bodies_[i];
         if (!rb.appliedKinematic_ && (awake_[i] || rb.body_->isActive())) WriteBack(rb);
     }
-    double t4 = Now();
     UpdateTree();
-    double t5 = Now();
     FindTouching();
-    double t6 = Now();
     Deliver();
-    double t7 = Now();
-    prof.t[0]+=t1-t0; prof.t[1]+=t2-t1; prof.t[2]+=t3-t2; prof.t[3]+=t4-t3; prof.t[4]+=t5-t4; prof.t[5]+=t6-t5; prof.t[6]+=t7-t6; prof.t[7]+=t7-t0; prof.n++;
 }
 
 size_t PhysicsWorld::TreeColliderCount() const {
@@ -726,9 +713,7 @@ void PhysicsWorld::UpdateTree() {
     if (deadSlots_ * 4 >= total && deadSlots_ > 0) return RebuildTree();
     // Items that drifted apart widen the nodes; rebuild once the tree is
     // noticeably looser than a fresh one.
-    double q1 = Now();
     const float area = tree_.Refit(boxes_.data());
-    gRefitTime += Now() - q1; ++gRefits;
     if (area > 1.5f * tree_.BuiltArea()) RebuildTree();
 }
 
@@ -748,9 +733,7 @@ void PhysicsWorld::RebuildTree() {
     boxes_.resize(kept);
     treeSize_ = static_cast<uint32_t>(kept);
     deadSlots_ = 0;
-    double q0 = Now();
     tree_.Build(boxes_.data(), treeSize_);
-    gBuildTime += Now() - q0; ++gBuilds; if (getenv("DEPTH") && gBuilds % 10 == 0) fprintf(stderr, "items %u depth %d\n", treeSize_, tree_.Depth());
 }
 
 bool PhysicsWorld::Overlap(const Slot& a, const Slot& b) {
