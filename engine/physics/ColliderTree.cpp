@@ -6,7 +6,7 @@ namespace {
 
 // Ranges this small are always leaves; up to kMaxLeaf items stay in one leaf
 // when no split pays for itself.
-constexpr uint32_t kLeafSize = 4;
+constexpr uint32_t kLeafSize = 2;
 constexpr uint32_t kMaxLeaf = 8;
 constexpr int kBins = 12;
 // An item whose box has at least this share of its node's area would widen

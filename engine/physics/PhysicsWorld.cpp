@@ -170,7 +170,9 @@ void PhysicsWorld::Clear() {
     slots_.clear();
     boxes_.clear();
     tree_.Clear();
+    waitingTree_.Clear();
     treeSize_ = 0;
+    waitingEnd_ = 0;
     deadSlots_ = 0;
     touching_.clear();
     current_.clear();
@@ -274,6 +276,8 @@ void PhysicsWorld::FreeSlot(Collider& c) {
     if (slot < treeSize_) {
         tree_.Remove(slot);
         ++deadSlots_;
+    } else if (slot < waitingEnd_) {
+        waitingTree_.Remove(slot - treeSize_);
     }
     c.slot_ = -1;
 }
@@ -704,17 +708,27 @@ size_t PhysicsWorld::WaitingColliderCount() const {
 }
 
 void PhysicsWorld::UpdateTree() {
-    // Colliders waiting outside the tree cost every query a test each, dead
-    // items only a little; a rebuild costs about as much as a few hundred
-    // queries. Rebuild when either list is a noticeable share of the whole.
+    // Colliders waiting outside the tree cost every trigger pass a query
+    // each, dead items only a little; a rebuild of the whole costs as much as
+    // many steps of either. Rebuild when either list is a noticeable share.
     const size_t total = slots_.size();
     const size_t waiting = total - treeSize_;
-    if (waiting * 16 >= total && waiting > 0) return RebuildTree();
-    if (deadSlots_ * 4 >= total && deadSlots_ > 0) return RebuildTree();
-    // Items that drifted apart widen the nodes; rebuild once the tree is
-    // noticeably looser than a fresh one.
-    const float area = tree_.Refit(boxes_.data());
-    if (area > 1.5f * tree_.BuiltArea()) RebuildTree();
+    if ((waiting * 32 >= total && waiting > 0) || (deadSlots_ * 4 >= total && deadSlots_ > 0)) {
+        RebuildTree();
+    } else if (tree_.Refit(boxes_.data()) > 1.5f * tree_.BuiltArea()) {
+        // Items that drifted apart widen the nodes; rebuild once the tree is
+        // noticeably looser than a fresh one.
+        RebuildTree();
+    }
+    // The waiting colliders get a small tree of their own, so that ray
+    // casts need not try each of them: refitted while the same ones wait,
+    // rebuilt (cheaply, they are few) when more joined.
+    const auto count = static_cast<uint32_t>(slots_.size()) - treeSize_;
+    if (count == waitingTree_.ItemCount() && waitingEnd_ == slots_.size())
+        waitingTree_.Refit(boxes_.data() + treeSize_);
+    else
+        waitingTree_.Build(boxes_.data() + treeSize_, count);
+    waitingEnd_ = static_cast<uint32_t>(slots_.size());
 }
 
 void PhysicsWorld::RebuildTree() {
@@ -734,6 +748,8 @@ void PhysicsWorld::RebuildTree() {
     treeSize_ = static_cast<uint32_t>(kept);
     deadSlots_ = 0;
     tree_.Build(boxes_.data(), treeSize_);
+    waitingTree_.Clear();
+    waitingEnd_ = treeSize_;
 }
 
 bool PhysicsWorld::Overlap(const Slot& a, const Slot& b) {
@@ -881,7 +897,10 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         return t;
     };
     tree_.Raycast(origin, inverse, reach, test);
-    for (auto i = treeSize_; i < slots_.size(); ++i) {
+    waitingTree_.Raycast(origin, inverse, distance,
+                         [&](uint32_t i, float maxT) { return test(treeSize_ + i, maxT); });
+    // Colliders that joined since the last step.
+    for (auto i = waitingEnd_; i < slots_.size(); ++i) {
         float entry;
         if (ColliderTree::RayEntry(boxes_[i], origin, inverse, distance, entry)) test(i, distance);
     }

@@ -4,8 +4,9 @@
 //  - every enabled collider on an active object has a slot holding its shape
 //    and world pose; the slots' boxes sit in a bounding volume hierarchy
 //    (ColliderTree) that ray casts and trigger contact search. Colliders that
-//    joined since the tree was last built wait in a short list that queries
-//    check one by one; colliders that left keep an empty box until then.
+//    joined (or jumped far) since the tree was last built wait in a short
+//    list with a small tree of its own; colliders that left keep an empty box
+//    until the next build.
 //  - only solid colliders that belong to no body also have a Bullet collision
 //    object, for the bodies to collide with. Triggers and colliders of bodies
 //    never touch Bullet's broadphase.
@@ -175,6 +176,10 @@ private:
     ColliderTree tree_;
     uint32_t treeSize_ = 0;   // slots [0, treeSize_) are the tree's items
     uint32_t deadSlots_ = 0;  // tree items whose collider left
+    // Slots [treeSize_, waitingEnd_) are the items of a small tree of the
+    // waiting colliders, as of the last step; later ones are tried one by one.
+    ColliderTree waitingTree_;
+    uint32_t waitingEnd_ = 0;
     std::vector<Pair> touching_, current_, scratch_;
     std::vector<Event> events_, enters_;
     std::vector<Ref<Component>> targets_;
