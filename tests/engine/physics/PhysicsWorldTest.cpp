@@ -62,7 +62,7 @@ public:
             // Built inactive: until the next step a collider is seen as it
             // was when it entered the world.
             o.SetActive(false);
-            Place(o.GetTransform(), false);
+            Place(o.GetTransform());
             Entry e{&o, nullptr, 1 + i % 3, btVector3(0, 0, 0)};
             if (e.kind == ShapeOverlap::kBox) {
                 auto& c = o.AddComponent<BoxCollider>();
@@ -89,8 +89,8 @@ public:
         }
     }
 
-    void Place(Transform& t, bool far) {
-        std::uniform_real_distribution<float> across(far ? -60.0f : -12.0f, far ? 60.0f : 12.0f);
+    void Place(Transform& t) {
+        std::uniform_real_distribution<float> across(-12, 12);
         std::uniform_real_distribution<float> up(-1, 3), angle(0, 360);
         t.SetPosition({across(random), up(random), across(random)});
         t.SetEulerAngles({angle(random), angle(random), angle(random)});
@@ -203,7 +203,7 @@ TEST(PhysicsWorld, QueryTreeMatchesTryingEveryCollider) {
         for (size_t i = 1; i < crowd.entries.size(); ++i) {
             Entry& e = crowd.entries[i];
             if ((i + static_cast<size_t>(round)) % 40 == 0)
-                crowd.Place(e.object->GetTransform(), true);  // a jump: it waits outside the tree
+                crowd.Place(e.object->GetTransform());  // a jump: it waits outside the tree
             else
                 crowd.Drift(e);
         }
@@ -226,7 +226,7 @@ TEST(PhysicsWorld, QueryTreeMatchesTryingEveryCollider) {
         Apply(touching, TriggerJournal());
         EXPECT_EQ(crowd.ExpectedTouching(), touching);
         EXPECT_EQ(touching.size(), world.TouchingPairCount());
-        CheckRays(crowd, 100);
+        CheckRays(crowd, 250);
         if (round == 0) {
             // Built over everything; the jumps of later rounds wait outside.
             EXPECT_GT(world.TreeColliderCount(), 250u);
