@@ -95,17 +95,21 @@ struct Scene {
         }
         for (int k = 0; k < 2; ++k) Launch(*bodies[(2 * step + k) % bodies.size()]);
     }
+
+    // Runs the scene into its steady state before anything is measured.
+    void Settle(PhysicsWorld& world) {
+        for (int i = 0; i < 200; ++i) {
+            Advance();
+            world.Step(Time::fixedDeltaTime);
+        }
+    }
 };
 
 void BM_PhysicsFixedStep(benchmark::State& state) {
     Harness h;
     Scene scene;
     PhysicsWorld& world = PhysicsWorld::Get();
-    // Let the scene settle into its steady state first.
-    for (int i = 0; i < 200; ++i) {
-        scene.Advance();
-        world.Step(Time::fixedDeltaTime);
-    }
+    scene.Settle(world);
     const int64_t allocationsBefore = benchsupport::AllocationCount();
     int64_t steps = 0;
     for (auto _ : state) {
@@ -127,10 +131,7 @@ void BM_PhysicsRaycast(benchmark::State& state) {
     Harness h;
     Scene scene;
     PhysicsWorld& world = PhysicsWorld::Get();
-    for (int i = 0; i < 200; ++i) {
-        scene.Advance();
-        world.Step(Time::fixedDeltaTime);
-    }
+    scene.Settle(world);
     // 10,000 rays as the bows cast them: 1 m up, down the track, 50 m long,
     // against layers 0 and 3.
     struct Ray {
