@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
-#include "engine/ui/Rect.h"
+#include "engine/runtime/Engine.h"
+#include "engine/base/Rect.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 namespace app {
 

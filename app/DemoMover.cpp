@@ -5,9 +5,9 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/Random.h"
-#include "engine/time/Time.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Time.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Screen.h"
 
 namespace app {

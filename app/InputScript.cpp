@@ -6,11 +6,11 @@
 #include <set>
 #include <sstream>
 
-#include "engine/core/DataError.h"
+#include "engine/base/DataError.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Screen.h"
 
 namespace app {

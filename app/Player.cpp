@@ -8,16 +8,16 @@
 #include <functional>
 #include <iostream>
 
-#include "engine/core/DataError.h"
-#include "engine/core/Engine.h"
+#include "engine/base/DataError.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Screen.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 #include "framework/core/LoomApp.h"
 
 namespace fs = std::filesystem;

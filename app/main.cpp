@@ -6,7 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
 #include "app/Player.h"
-#include "engine/core/DataError.h"
+#include "engine/base/DataError.h"
 
 int main(int argc, char** argv) {
     app::CommandLine options;

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/async/MainThreadQueue.h"
-#include "engine/async/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/harness/Harness.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 #include "AllocationCounter.h"
 
 using namespace engine;

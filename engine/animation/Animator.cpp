@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/Subsystem.h"
-#include "engine/platform/Log.h"
-#include "engine/time/Time.h"
+#include "engine/base/Subsystem.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "engine/core/DataError.h"
+#include "engine/base/DataError.h"
 
 namespace engine {
 

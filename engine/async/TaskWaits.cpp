@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 

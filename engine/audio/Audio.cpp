@@ -7,8 +7,8 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerAudioBackend.h"
-#include "engine/core/Subsystem.h"
-#include "engine/time/Time.h"
+#include "engine/base/Subsystem.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 

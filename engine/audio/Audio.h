@@ -10,7 +10,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/HeadlessAudioBackend.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/core/DataError.h"
+#include "engine/base/DataError.h"
 #include "engine/core/Resources.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "engine/audio/HeadlessAudioBackend.h"
 
 #include "engine/audio/AudioClip.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 

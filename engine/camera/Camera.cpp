@@ -5,7 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/Subsystem.h"
+#include "engine/base/Subsystem.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 

@@ -16,7 +16,7 @@
 #include "engine/camera/Ray.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
-#include "engine/ui/Rect.h"
+#include "engine/base/Rect.h"
 
 namespace engine {
 

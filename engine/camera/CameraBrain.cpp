@@ -4,9 +4,9 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Subsystem.h"
+#include "engine/base/Subsystem.h"
 #include "engine/core/Transform.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/camera/CameraBrain.h"
-#include "engine/core/Subsystem.h"
-#include "engine/time/Time.h"
+#include "engine/base/Subsystem.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // through a screen point.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 // the object is deactivated or destroyed, not when the component is disabled.
 #pragma once
 
-#include "engine/async/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Component.h"
 
 namespace engine {

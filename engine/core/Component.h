@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/core/Object.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Object.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 

@@ -17,9 +17,9 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
-#include "engine/core/DataError.h"
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
+#include "engine/base/DataError.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeInfo.h"
 

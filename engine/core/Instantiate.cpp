@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/core/DataError.h"
+#include "engine/base/DataError.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <deque>
 
-#include "engine/async/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/Log.h"
-#include "engine/time/Time.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 

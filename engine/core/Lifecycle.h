@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 

@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "engine/async/MainThreadQueue.h"
-#include "engine/core/DataError.h"
+#include "engine/base/DataError.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Template.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <sstream>
 
-#include "engine/core/DataError.h"
+#include "engine/base/DataError.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/DataError.h"
+#include "engine/base/DataError.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/haptics/Haptics.h"
 
-#include "engine/core/Subsystem.h"
+#include "engine/base/Subsystem.h"
 #include "engine/platform/Preferences.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 

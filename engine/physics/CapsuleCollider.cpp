@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/physics/ShapeOverlap.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 class btCollisionObject;
 class btCollisionShape;

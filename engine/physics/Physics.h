@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace engine {

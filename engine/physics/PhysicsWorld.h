@@ -36,9 +36,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Subsystem.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Subsystem.h"
 #include "engine/physics/ColliderTree.h"
 
 class btCollisionConfiguration;

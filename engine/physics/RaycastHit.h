@@ -1,8 +1,8 @@
 // What a ray cast reports about the first collider it meets.
 #pragma once
 
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {

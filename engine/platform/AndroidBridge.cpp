@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "engine/core/Subsystem.h"
+#include "engine/base/Subsystem.h"
 
 namespace engine {
 

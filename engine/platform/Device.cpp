@@ -15,11 +15,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/core/Subsystem.h"
+#include "engine/base/Subsystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Folders.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
 

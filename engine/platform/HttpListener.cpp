@@ -11,8 +11,8 @@
 #include <mutex>
 
 #include "engine/async/MainThreadQueue.h"
-#include "engine/core/Subsystem.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Subsystem.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

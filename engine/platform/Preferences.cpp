@@ -17,12 +17,12 @@
 #include <system_error>
 #include <variant>
 
-#include "engine/core/Subsystem.h"
+#include "engine/base/Subsystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Folders.h"
-#include "engine/platform/Log.h"
-#include "engine/time/Time.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 
 namespace fs = std::filesystem;
 

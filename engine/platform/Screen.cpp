@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/Subsystem.h"
+#include "engine/base/Subsystem.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 // coordinates have their origin at the bottom left, as pointer positions do.
 #pragma once
 
-#include "engine/ui/Rect.h"
+#include "engine/base/Rect.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Subsystem.h"
+#include "engine/base/Subsystem.h"
 #include "engine/platform/Application.h"
 
 namespace engine {

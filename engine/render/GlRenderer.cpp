@@ -12,7 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "engine/render/PrimitiveMeshes.h"
 #include "engine/rope/Rope.h"
 #include "engine/rope/RopeMaterial.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/Log.h"
-#include "engine/time/Time.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 

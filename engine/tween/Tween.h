@@ -34,7 +34,7 @@
 #include <functional>
 #include <utility>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/LoopType.h"
 #include "engine/tween/TweenSetter.h"

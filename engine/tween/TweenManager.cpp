@@ -6,10 +6,10 @@
 
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Subsystem.h"
+#include "engine/base/Subsystem.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/Log.h"
-#include "engine/time/Time.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
+#include "engine/base/Math.h"
+#include "engine/base/Object.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/LoopType.h"
 #include "engine/tween/TweenSetter.h"

@@ -15,7 +15,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
-#include "engine/ui/Rect.h"
+#include "engine/base/Rect.h"
 
 namespace engine {
 

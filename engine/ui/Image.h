@@ -3,7 +3,7 @@
 // progress bars and radial timers.
 #pragma once
 
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 

@@ -2,8 +2,8 @@
 // pressed (screen pixels, origin bottom left), and which objects were hit.
 #pragma once
 
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "engine/core/Transform.h"
-#include "engine/ui/Rect.h"
+#include "engine/base/Rect.h"
 
 namespace engine {
 

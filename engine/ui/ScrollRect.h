@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

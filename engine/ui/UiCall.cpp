@@ -1,6 +1,6 @@
 #include "engine/ui/UiCall.h"
 
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "engine/ui/UiMethods.h"
 
 namespace engine {

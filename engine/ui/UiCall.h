@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Fields.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"

@@ -1,8 +1,8 @@
 #include "engine/ui/UiEventSystem.h"
 
-#include "engine/core/Subsystem.h"
+#include "engine/base/Subsystem.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/IPointerClickHandler.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "framework/core/TaskResultDelegate.h"
 
 namespace Brightloom {

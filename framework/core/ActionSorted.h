@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/async/Task.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/TaskDelegate.h"
 #include "framework/core/TaskSet.h"

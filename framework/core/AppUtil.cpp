@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Folders.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Screen.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/LoomModules.h"
 

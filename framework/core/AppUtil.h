@@ -9,7 +9,7 @@
 #include <any>
 
 #include "engine/async/Task.h"
-#include "engine/ui/Rect.h"
+#include "engine/base/Rect.h"
 #include "framework/core/Multicast.h"
 
 namespace Brightloom {

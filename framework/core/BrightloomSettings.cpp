@@ -1,8 +1,8 @@
 #include "framework/core/BrightloomSettings.h"
 
-#include "engine/core/DataError.h"
+#include "engine/base/DataError.h"
 #include "engine/core/Resources.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 
 namespace Brightloom {
 

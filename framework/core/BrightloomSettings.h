@@ -12,7 +12,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Fields.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 #include "engine/ui/Sprite.h"
 #include "framework/core/ABTestElement.h"
 #include "framework/core/ExperimentElement.h"

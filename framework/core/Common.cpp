@@ -4,7 +4,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Folders.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Preferences.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <limits>
 #include <optional>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Preferences.h"
 #include "framework/core/Numbers.h"

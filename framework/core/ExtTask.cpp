@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "engine/async/TaskWaits.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Log.h"
-#include "engine/time/Time.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 
 namespace Brightloom {
 

@@ -4,8 +4,8 @@
 
 #include <clocale>
 
-#include "engine/core/Engine.h"
-#include "engine/time/Time.h"
+#include "engine/runtime/Engine.h"
+#include "engine/base/Time.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/LoomModules.h"
 #include "framework/core/Numbers.h"

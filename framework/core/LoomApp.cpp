@@ -1,10 +1,10 @@
 #include "framework/core/LoomApp.h"
 
 #include "engine/audio/AudioListener.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/SceneObject.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/LoomModules.h"
 

@@ -14,7 +14,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 #include "framework/core/ActionSortedMulti.h"
 #include "framework/core/ActionSortedSingle.h"
 

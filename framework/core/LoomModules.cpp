@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "framework/core/AppUtil.h"
 #include "framework/core/Helper.h"
 #include "framework/core/LoomApp.h"

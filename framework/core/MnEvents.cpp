@@ -1,6 +1,6 @@
 #include "framework/core/MnEvents.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/LoomModules.h"
 

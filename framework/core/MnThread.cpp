@@ -6,9 +6,9 @@
 
 #include <thread>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/LoomModules.h"
 

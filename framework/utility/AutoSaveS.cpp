@@ -12,10 +12,10 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/core/DataError.h"
+#include "engine/base/DataError.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Folders.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
 
 extern char** environ;

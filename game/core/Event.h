@@ -16,8 +16,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/core/Object.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Object.h"
+#include "engine/base/Ref.h"
 
 namespace Arvelle::core {
 

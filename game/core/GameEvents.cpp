@@ -1,6 +1,6 @@
 #include "game/core/GameEvents.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace Arvelle::core {
 

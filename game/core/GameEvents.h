@@ -4,7 +4,7 @@
 // field for handlers before invoking it. The fields outlive scene loads.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "game/core/Event.h"
 #include "game/core/GameState.h"
 #include "game/core/ShotState.h"

@@ -1,6 +1,6 @@
 #include "game/core/GameManager.h"
 
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "game/core/GameEvents.h"
 
 namespace Arvelle::core {

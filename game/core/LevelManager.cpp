@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Instantiate.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "game/core/GameSave.h"
 
 namespace Arvelle::core {

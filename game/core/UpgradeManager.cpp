@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 #include "game/core/GameEvents.h"
 
 namespace Arvelle::core {

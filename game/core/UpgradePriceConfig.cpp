@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 
 namespace Arvelle::core {
 

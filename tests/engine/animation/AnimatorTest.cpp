@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
-#include "engine/core/DataError.h"
+#include "engine/base/DataError.h"
 #include "engine/core/Resources.h"
 #include "engine/harness/Harness.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 
 using namespace engine;
 

@@ -6,7 +6,7 @@
 #include "engine/async/Task.h"
 #include "engine/async/TaskWaits.h"
 #include "engine/harness/Harness.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 
 using namespace engine;
 

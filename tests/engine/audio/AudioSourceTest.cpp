@@ -8,10 +8,10 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerAudioBackend.h"
-#include "engine/core/DataError.h"
+#include "engine/base/DataError.h"
 #include "engine/core/Resources.h"
 #include "engine/harness/Harness.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 
 using namespace engine;
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "TestComponents.h"
-#include "engine/core/DataError.h"
+#include "engine/base/DataError.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"

@@ -21,7 +21,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeRaycast.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 
 using namespace engine;
 using physicstest::TriggerJournal;

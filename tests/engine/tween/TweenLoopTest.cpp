@@ -5,7 +5,7 @@
 #include "TweenFixture.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 #include "engine/tween/Tween.h"
 
 using namespace engine;

@@ -6,7 +6,7 @@
 
 #include "engine/harness/Harness.h"
 #include "engine/platform/Screen.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 #include "framework/core/AppUtil.h"
 #include "framework/core/LoomApp.h"
 

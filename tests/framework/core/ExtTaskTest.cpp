@@ -6,7 +6,7 @@
 
 #include "engine/harness/Harness.h"
 #include "engine/platform/Application.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 #include "framework/core/ExtTask.h"
 
 using namespace Brightloom;

@@ -7,7 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/harness/Harness.h"
 #include "engine/platform/Application.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/LoomApp.h"
 

@@ -9,7 +9,7 @@
 #include "engine/async/MainThreadQueue.h"
 #include "engine/harness/Harness.h"
 #include "engine/platform/Application.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/MnThread.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/harness/Harness.h"
-#include "engine/platform/Random.h"
+#include "engine/base/Random.h"
 
 using engine::Random;
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "../core/Probe.h"
-#include "engine/async/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Instantiate.h"
 #include "engine/harness/Harness.h"
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 
 using namespace engine;
 using enginetest::Probe;

@@ -1,24 +1,24 @@
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include <algorithm>
 #include <map>
 #include <vector>
 
 #include "engine/async/MainThreadQueue.h"
-#include "engine/async/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/async/TaskWaits.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Subsystem.h"
+#include "engine/base/Subsystem.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Folders.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/Random.h"
-#include "engine/time/Time.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/Random.h"
+#include "engine/base/Random.h"
 
 #include <algorithm>
 #include <random>

@@ -3,7 +3,7 @@
 // the bottom left of the screen.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

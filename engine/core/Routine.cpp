@@ -1,12 +1,12 @@
-#include "engine/async/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <exception>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Log.h"
-#include "engine/time/Time.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 

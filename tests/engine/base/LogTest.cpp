@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engine/harness/TextFiles.h"
-#include "engine/platform/Log.h"
+#include "engine/base/Log.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "engine/time/Time.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 
