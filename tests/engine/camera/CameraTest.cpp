@@ -4,18 +4,10 @@
 #include "engine/core/Transform.h"
 #include "engine/harness/Harness.h"
 #include "engine/platform/Screen.h"
+#include "tests/engine/VectorExpect.h"
 
 using namespace engine;
-
-namespace {
-
-void ExpectNear(const Vector3& a, const Vector3& b, float tolerance) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
-}  // namespace
+using enginetest::ExpectNear;
 
 TEST(Camera, WorldToScreenAndBackRoundTrips) {
     struct Case {

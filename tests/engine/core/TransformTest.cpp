@@ -2,16 +2,10 @@
 
 #include "engine/core/Transform.h"
 #include "engine/harness/Harness.h"
+#include "tests/engine/VectorExpect.h"
 
 using namespace engine;
-
-namespace {
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
+using enginetest::ExpectNear;
 
 TEST(Transform, EulerRoundTripInYXZOrder) {
     struct Case {

@@ -1,47 +1,13 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <future>
 
-#include "LocalHttpServer.h"
 #include "engine/harness/Harness.h"
+#include "engine/harness/LoopbackHttp.h"
 #include "engine/platform/HttpListener.h"
 
 using namespace engine;
-using platformtest::StepUntil;
 
-namespace {
-
-struct Reply {
-    int status = -1;  // -1: no response at all
-    std::string body;
-    std::string contentType;
-};
-
-// Sends one request from a thread of its own while the test steps frames.
-std::future<Reply> Fetch(int port, std::string target, std::string method = "GET",
-                         std::string body = "a=1") {
-    return std::async(std::launch::async, [port, target, method, body] {
-        httplib::Client client("127.0.0.1", port);
-        client.set_read_timeout(5, 0);
-        auto result = method == "POST"
-                          ? client.Post(target.c_str(), body, "application/x-www-form-urlencoded")
-                          : client.Get(target.c_str());
-        Reply reply;
-        if (result) {
-            reply.status = result->status;
-            reply.body = result->body;
-            reply.contentType = result->get_header_value("Content-Type");
-        }
-        return reply;
-    });
-}
-
-bool Ready(const std::future<Reply>& f) {
-    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
-}  // namespace
 
 TEST(HttpListener, ARequestIsAnsweredFromTheMainThread) {
     Harness h;
@@ -51,7 +17,7 @@ TEST(HttpListener, ARequestIsAnsweredFromTheMainThread) {
     ASSERT_GT(listener.Port(), 0);
 
     Task<HttpListenerContext> next = listener.GetContextAsync();
-    auto reply = Fetch(listener.Port(), "/callback/?code=1&state=x%20y");
+    auto reply = FetchLoopback(listener.Port(), "/callback/?code=1&state=x%20y");
     ASSERT_TRUE(StepUntil(h, [&] { return next.IsCompleted(); }));
 
     HttpListenerContext context = next.Result();
@@ -65,11 +31,11 @@ TEST(HttpListener, ARequestIsAnsweredFromTheMainThread) {
 
     // The client waits until the main thread closes the response.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(Ready(reply));
+    EXPECT_FALSE(IsReady(reply));
     context.Response().body = "You can safely close this window now.";
     context.Response().contentType = "text/plain";
     context.Close();
-    Reply got = reply.get();
+    HttpReply got = reply.get();
     EXPECT_EQ(got.status, 200);
     EXPECT_EQ(got.body, "You can safely close this window now.");
     EXPECT_EQ(got.contentType, "text/plain");
@@ -81,7 +47,7 @@ TEST(HttpListener, RequestsQueueUntilAskedForAndCarryTheirBody) {
     HttpListener listener;
     listener.AddPrefix("http://localhost:0/hook/");
     listener.Start();
-    auto reply = Fetch(listener.Port(), "/hook/data", "POST");
+    auto reply = FetchLoopback(listener.Port(), "/hook/data", "POST");
     // Nobody waits yet: the request waits for the main thread.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     h.Step(3);
@@ -102,11 +68,11 @@ TEST(HttpListener, StrayRequestsNeverReachTheMainThread) {
     listener.Start();
     Task<HttpListenerContext> next = listener.GetContextAsync();
     for (const char* path : {"/", "/other/", "/callbackx"}) {
-        Reply got = Fetch(listener.Port(), path).get();
+        HttpReply got = FetchLoopback(listener.Port(), path).get();
         EXPECT_EQ(got.status, 404) << path;
     }
-    Reply large =
-        Fetch(listener.Port(), "/callback/", "POST", std::string(2 * 1024 * 1024, 'x')).get();
+    HttpReply large =
+        FetchLoopback(listener.Port(), "/callback/", "POST", std::string(2 * 1024 * 1024, 'x')).get();
     // Refused before the body is read; the client may see the 413 or only the closed connection.
     EXPECT_TRUE(large.status == 413 || large.status == -1) << large.status;
     h.Step(2);
@@ -119,7 +85,7 @@ TEST(HttpListener, StoppingAbortsWaitsAndUnansweredRequests) {
     listener.AddPrefix("http://127.0.0.1:0/cb/");
     listener.Start();
     Task<HttpListenerContext> first = listener.GetContextAsync();
-    auto reply = Fetch(listener.Port(), "/cb/");
+    auto reply = FetchLoopback(listener.Port(), "/cb/");
     ASSERT_TRUE(StepUntil(h, [&] { return first.IsCompleted(); }));
     Task<HttpListenerContext> second = listener.GetContextAsync();
 

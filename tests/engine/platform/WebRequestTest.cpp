@@ -1,32 +1,13 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include "LocalHttpServer.h"
 #include "engine/async/MainThreadQueue.h"
 #include "engine/harness/Harness.h"
+#include "engine/harness/LoopbackHttp.h"
 #include "engine/platform/WebRequest.h"
 
 using namespace engine;
-using platformtest::LocalHttpServer;
-using platformtest::StepUntil;
 
 namespace {
-
-// A loopback port nobody listens on: bound once to learn a free number, then
-// released without listening.
-int RefusedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 Task<void> SendAndRecord(WebRequest& request, std::vector<std::string>& log) {
     log.push_back("sent");
@@ -38,7 +19,7 @@ Task<void> SendAndRecord(WebRequest& request, std::vector<std::string>& log) {
 }  // namespace
 
 TEST(WebRequest, FormPostArrivesEncodedAndDoneFlipsOnlyInAFrame) {
-    LocalHttpServer server;
+    LoopbackHttpServer server;
     Harness h;
     const Url::Fields form = {{"datas", R"([{"event":"level_start","name":"Zoë & co"}])"},
                               {"note", "50% + more=yes?"}};
@@ -70,7 +51,7 @@ TEST(WebRequest, FormPostArrivesEncodedAndDoneFlipsOnlyInAFrame) {
 }
 
 TEST(WebRequest, GetReturnsTheBodyAsReceived) {
-    LocalHttpServer server;
+    LoopbackHttpServer server;
     Harness h;
     WebRequest request = WebRequest::Get(server.Url("/hello"));
     request.SendWebRequest();
@@ -80,7 +61,7 @@ TEST(WebRequest, GetReturnsTheBodyAsReceived) {
 }
 
 TEST(WebRequest, FailuresAreClassified) {
-    LocalHttpServer server;
+    LoopbackHttpServer server;
     struct Case {
         std::string url;
         double timeout;
@@ -92,7 +73,7 @@ TEST(WebRequest, FailuresAreClassified) {
         {server.Url("/fail"), 0, WebRequestResult::ProtocolError, 500,
          "HTTP/1.1 500 Internal Server Error"},
         {server.Url("/missing"), 0, WebRequestResult::ProtocolError, 404, "HTTP/1.1 404 Not Found"},
-        {"http://127.0.0.1:" + std::to_string(RefusedPort()) + "/x", 0,
+        {"http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/x", 0,
          WebRequestResult::ConnectionError, 0, "Cannot connect to destination host"},
         {server.Url("/slow"), 0.3, WebRequestResult::ConnectionError, 0, "Request timeout"},
         {"file:///etc/passwd", 0, WebRequestResult::ConnectionError, 0, "Unsupported protocol"},
@@ -110,7 +91,7 @@ TEST(WebRequest, FailuresAreClassified) {
 }
 
 TEST(WebRequest, ProtocolErrorKeepsTheResponseBody) {
-    LocalHttpServer server;
+    LoopbackHttpServer server;
     Harness h;
     WebRequest request = WebRequest::Get(server.Url("/fail"));
     request.SendWebRequest();
@@ -119,7 +100,7 @@ TEST(WebRequest, ProtocolErrorKeepsTheResponseBody) {
 }
 
 TEST(WebRequest, AbortEndsARunningRequestAtOnce) {
-    LocalHttpServer server;
+    LoopbackHttpServer server;
     Harness h;
     WebRequest request = WebRequest::Get(server.Url("/slow"));
     Task<void> task = request.SendWebRequest();
@@ -134,7 +115,7 @@ TEST(WebRequest, AbortEndsARunningRequestAtOnce) {
 }
 
 TEST(WebRequest, ARunningRequestDoesNotOutliveTheEngine) {
-    LocalHttpServer server;
+    LoopbackHttpServer server;
     auto request = std::make_unique<WebRequest>(WebRequest::Get(server.Url("/slow")));
     {
         Harness h;

@@ -9,8 +9,11 @@
 
 #include "engine/base/Math.h"
 #include "engine/harness/Harness.h"
+#include "tests/engine/VectorExpect.h"
 
 namespace tweentest {
+
+using enginetest::ExpectNear;
 
 constexpr double kFrame = 0.125;
 
@@ -28,12 +31,6 @@ protected:
     void Seconds(double seconds) { h.Step(static_cast<int>(std::lround(seconds / kFrame))); }
 };
 
-inline void ExpectNear(const engine::Vector3& actual, const engine::Vector3& expected,
-                       float eps = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
 
 // Same rotation (q and -q are one rotation).
 inline void ExpectSameRotation(const engine::Quaternion& actual, const engine::Vector3& euler,

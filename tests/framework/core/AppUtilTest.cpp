@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/harness/Harness.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/base/Time.h"
 #include "framework/core/AppUtil.h"
@@ -82,6 +83,11 @@ TEST_F(AppUtilBooted, SafeAreaChangesAreReportedWithinAboutASecond) {
     EXPECT_EQ(AppUtil::lastSafeArea, rotated);
 }
 
-TEST(AppUtil, HasFocusIsAlwaysTrue) {
-    EXPECT_TRUE(AppUtil::HasFocus());
+TEST_F(AppUtilBooted, HasFocusStaysTrueWhileTheApplicationIsOutOfFocus) {
+    Boot();
+    h.Focus(false);
+    h.Step(1);
+    EXPECT_FALSE(engine::Application::IsFocused()) << "the engine saw the focus loss";
+    EXPECT_TRUE(AppUtil::HasFocus()) << "on a device the framework always reports focus";
+    h.Focus(true);
 }

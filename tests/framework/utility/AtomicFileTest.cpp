@@ -8,6 +8,8 @@
 #include "engine/platform/AtomicFile.h"
 
 using namespace loomkittest;
+using engine::ReadTextFile;
+using engine::WriteTextFile;
 using engine::AtomicFile;
 using Step = AtomicFile::Step;
 
@@ -44,7 +46,7 @@ TEST(AtomicFile, WritesAndReplacesWithoutLeavingTheTemporaryFile) {
     std::string error;
     ASSERT_TRUE(AtomicFile::Write(path, "first", error)) << error;
     ASSERT_TRUE(AtomicFile::Write(path, "second, longer", error)) << error;
-    EXPECT_EQ(ReadText(path), "second, longer");
+    EXPECT_EQ(ReadTextFile(path), "second, longer");
     EXPECT_FALSE(Exists(AtomicFile::TempPath(path)));
 }
 
@@ -63,7 +65,7 @@ TEST(AtomicFile, SaveFailingAtEachStepLeavesALoadableFile) {
         engine::Harness h;
         TestRecord& r = SavedOnce("fail");
         const std::string legacy = h.DataDir() + "/fail";
-        WriteText(legacy, R"({ "count": 0 })");
+        WriteTextFile(legacy, R"({ "count": 0 })");
         AtomicFile::SetFaultHook([step](Step at) { return at != step; });
         r.Save();
         AtomicFile::SetFaultHook(nullptr);
@@ -92,7 +94,7 @@ TEST(AtomicSaveDeathTest, ProcessKilledAtEachStepLeavesALoadableFile) {
         SCOPED_TRACE(AtomicFile::StepName(step));
         engine::Harness h;
         TestRecord& r = SavedOnce("crash");
-        const std::string before = ReadText(r.fullSavePath());
+        const std::string before = ReadTextFile(r.fullSavePath());
         EXPECT_EXIT(
             {
                 AtomicFile::SetFaultHook([step](Step at) {
@@ -104,7 +106,7 @@ TEST(AtomicSaveDeathTest, ProcessKilledAtEachStepLeavesALoadableFile) {
             },
             ::testing::ExitedWithCode(0), "");
 
-        const std::string after = ReadText(r.fullSavePath());
+        const std::string after = ReadTextFile(r.fullSavePath());
         EXPECT_TRUE(nlohmann::json::accept(after)) << after;
         EXPECT_EQ(CountOnDisk("crash"), step == Step::SyncFolder ? 2 : 1);
         if (step != Step::SyncFolder) {

@@ -9,6 +9,8 @@
 #include "engine/platform/Folders.h"
 
 using namespace loomkittest;
+using engine::ReadTextFile;
+using engine::WriteTextFile;
 using engine::LogType;
 
 namespace {
@@ -39,7 +41,7 @@ TEST(AutoSaveS, SaveWritesMarkedFieldsInTheIndentedLayout) {
     r.Save();
     // Byte for byte: no BOM, two-space indent, one array element per line,
     // enumerations as numbers, the unmarked field absent, no final line feed.
-    EXPECT_EQ(ReadText(r.fullSavePath()), kFilledFile);
+    EXPECT_EQ(ReadTextFile(r.fullSavePath()), kFilledFile);
     EXPECT_EQ(h.Logs().Count(LogType::Error), 0u);
 }
 
@@ -49,7 +51,7 @@ TEST(AutoSaveS, EmptyArraysAndTextNeedingEscapes) {
     TestRecord& r = AddRecord("escapes", false);
     r.title = "say \"hi\"\n\xC3\xA9";
     r.Save();
-    const std::string text = ReadText(r.fullSavePath());
+    const std::string text = ReadTextFile(r.fullSavePath());
     EXPECT_NE(text.find("\"title\": \"say \\\"hi\\\"\\n\xC3\xA9\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"levels\": [],"), std::string::npos) << text;
 }
@@ -57,7 +59,7 @@ TEST(AutoSaveS, EmptyArraysAndTextNeedingEscapes) {
 TEST(AutoSaveS, LoadLogsEachFieldByKindAndReplacesValues) {
     engine::Harness h;
     SaveFolder();
-    WriteText(h.DataDir() + "/LoomSave/load.json", kFilledFile);
+    WriteTextFile(h.DataDir() + "/LoomSave/load.json", kFilledFile);
     TestRecord& r = AddRecord("load", false);
     r.levels = {9, 9, 9, 9, 9, 9};
     r.Load();
@@ -80,7 +82,7 @@ TEST(AutoSaveS, LoadLogsEachFieldByKindAndReplacesValues) {
 TEST(AutoSaveS, MissingMembersKeepDefaultsAndExtraMembersAreIgnored) {
     engine::Harness h;
     SaveFolder();
-    WriteText(h.DataDir() + "/LoomSave/partial.json",
+    WriteTextFile(h.DataDir() + "/LoomSave/partial.json",
               R"({ "unknown": [1, 2], "count": 4, "notSaved": 5 })");
     TestRecord& r = AddRecord("partial", false);
     r.title = "authored";
@@ -108,8 +110,8 @@ TEST(AutoSaveS, NoSaveLeavesAuthoredValuesAndIsNotRetried) {
         SCOPED_TRACE(c.name);
         engine::Harness h;
         SaveFolder();
-        if (c.full) WriteText(h.DataDir() + "/LoomSave/none.json", c.full);
-        if (c.legacy) WriteText(h.DataDir() + "/none", c.legacy);
+        if (c.full) WriteTextFile(h.DataDir() + "/LoomSave/none.json", c.full);
+        if (c.legacy) WriteTextFile(h.DataDir() + "/none", c.legacy);
         TestRecord& r = AddRecord("none", false);
         r.count = 3;
         r.Load();
@@ -123,8 +125,8 @@ TEST(AutoSaveS, NoSaveLeavesAuthoredValuesAndIsNotRetried) {
 TEST(AutoSaveS, ActivationLoadsOnceWhenAutoLoadIsSet) {
     engine::Harness h;
     SaveFolder();
-    WriteText(h.DataDir() + "/LoomSave/auto.json", R"({ "count": 12 })");
-    WriteText(h.DataDir() + "/LoomSave/manual.json", R"({ "count": 12 })");
+    WriteTextFile(h.DataDir() + "/LoomSave/auto.json", R"({ "count": 12 })");
+    WriteTextFile(h.DataDir() + "/LoomSave/manual.json", R"({ "count": 12 })");
     h.WriteResource("LoomkitTests/Auto.json",
                     R"({ "type": "TestRecord", "savePath": "auto", "count": 1 })");
     h.WriteResource(
@@ -162,14 +164,14 @@ TEST(AutoSaveS, LegacyFileIsReadWhenTheFullPathYieldsNothingAndDeletedBySave) {
         engine::Harness h;
         SaveFolder();
         const std::string legacy = h.DataDir() + "/old";
-        WriteText(legacy, R"({ "count": 21 })");
-        if (c.full) WriteText(h.DataDir() + "/LoomSave/old.json", c.full);
+        WriteTextFile(legacy, R"({ "count": 21 })");
+        if (c.full) WriteTextFile(h.DataDir() + "/LoomSave/old.json", c.full);
         TestRecord& r = AddRecord("old", false);
         r.Load();
         EXPECT_EQ(r.count, c.expected);
         r.Save();
         EXPECT_FALSE(Exists(legacy));
-        EXPECT_NE(ReadText(r.fullSavePath()).find("\"count\": " + std::to_string(c.expected)),
+        EXPECT_NE(ReadTextFile(r.fullSavePath()).find("\"count\": " + std::to_string(c.expected)),
                   std::string::npos);
     }
 }
@@ -180,7 +182,7 @@ TEST(AutoSaveS, TextThatIsNotAnObjectChangesNothing) {
         SCOPED_TRACE(text);
         engine::Harness h;
         SaveFolder();
-        WriteText(h.DataDir() + "/LoomSave/bad.json", text);
+        WriteTextFile(h.DataDir() + "/LoomSave/bad.json", text);
         TestRecord& r = AddRecord("bad", false);
         r.count = 3;
         r.Load();
@@ -214,7 +216,7 @@ TEST(AutoSaveS, UnconvertibleMemberStopsTheLoadAtThatField) {
         SCOPED_TRACE(c.name);
         engine::Harness h;
         SaveFolder();
-        WriteText(h.DataDir() + "/LoomSave/conv.json",
+        WriteTextFile(h.DataDir() + "/LoomSave/conv.json",
                   std::string(R"({ "slot": { "id": 5, "label": "n" }, "title": "new", )") + c.bad +
                       (std::string(c.bad).rfind("\"count\"", 0) == 0 ? "" : R"(, "count": 8)") +
                       " }");
@@ -237,7 +239,7 @@ TEST(AutoSaveS, FailedWriteKeepsLegacyFileAndValues) {
     // No save folder: the write fails.
     const std::string legacy = h.DataDir() + "/nofolder";
     std::filesystem::create_directories(h.DataDir());
-    WriteText(legacy, R"({ "count": 1 })");
+    WriteTextFile(legacy, R"({ "count": 1 })");
     TestRecord& r = AddRecord("nofolder", false);
     r.count = 6;
     r.Save();
@@ -251,11 +253,11 @@ TEST(AutoSaveS, ClearSaveDeletesOnlyTheFile) {
     engine::Harness h;
     SaveFolder();
     const std::string legacy = h.DataDir() + "/clear";
-    WriteText(legacy, R"({ "count": 1 })");
+    WriteTextFile(legacy, R"({ "count": 1 })");
     TestRecord& r = AddRecord("clear", false);
     r.count = 5;
     r.Save();
-    WriteText(legacy, R"({ "count": 1 })");
+    WriteTextFile(legacy, R"({ "count": 1 })");
     ASSERT_TRUE(Exists(r.fullSavePath()));
     r.ClearSave();
     EXPECT_FALSE(Exists(r.fullSavePath()));
@@ -265,7 +267,7 @@ TEST(AutoSaveS, ClearSaveDeletesOnlyTheFile) {
     r.ClearSave();  // nothing left: no message
     EXPECT_EQ(h.Logs().Count(LogType::Error) + h.Logs().Count(LogType::Warning), 0u);
     r.Save();
-    EXPECT_NE(ReadText(r.fullSavePath()).find("\"count\": 5"), std::string::npos);
+    EXPECT_NE(ReadTextFile(r.fullSavePath()).find("\"count\": 5"), std::string::npos);
 }
 
 TEST(AutoSaveS, OpenSaveFileWarnsWhenThereIsNoFile) {
@@ -316,7 +318,7 @@ TEST(AutoSaveS, SavedFileSurvivesARestartByteForByte) {
         TestRecord& r = AddRecord("restart");
         FillRecord(r);
         r.Save();
-        first = ReadText(r.fullSavePath());
+        first = ReadTextFile(r.fullSavePath());
     }
     {
         engine::HarnessOptions options;
@@ -327,7 +329,7 @@ TEST(AutoSaveS, SavedFileSurvivesARestartByteForByte) {
         EXPECT_EQ(r.tint, Tint::Blue);
         EXPECT_EQ(r.notSaved, 0);
         r.Save();
-        EXPECT_EQ(ReadText(r.fullSavePath()), first);
+        EXPECT_EQ(ReadTextFile(r.fullSavePath()), first);
     }
     std::filesystem::remove_all(data);
 }

@@ -70,10 +70,6 @@ std::string SaveFolder() {
     return folder;
 }
 
-std::string ReadText(const std::string& path) { return engine::ReadTextFile(path); }
-
-void WriteText(const std::string& path, const std::string& text) { engine::WriteTextFile(path, text); }
-
 bool Exists(const std::string& path) {
     return std::filesystem::exists(path);
 }

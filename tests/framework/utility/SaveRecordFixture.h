@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Fields.h"
+#include "engine/harness/TextFiles.h"
 #include "framework/utility/AutoSaveS.h"
 
 namespace loomkittest {
@@ -42,8 +43,6 @@ TestRecord& AddRecord(const std::string& savePath, bool autoLoad = true);
 void FillRecord(TestRecord& r);
 
 std::string SaveFolder();
-std::string ReadText(const std::string& path);
-void WriteText(const std::string& path, const std::string& text);
 bool Exists(const std::string& path);
 
 // The file that FillRecord's values produce.

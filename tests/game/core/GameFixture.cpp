@@ -20,10 +20,6 @@ std::string SaveFolder() {
     return folder;
 }
 
-std::string ReadText(const std::string& path) { return engine::ReadTextFile(path); }
-
-void WriteText(const std::string& path, const std::string& text) { engine::WriteTextFile(path, text); }
-
 GameData& AddGameData(const std::string& savePath) {
     auto data = std::make_unique<GameData>();
     data->savePath = savePath;
@@ -66,6 +62,17 @@ std::string ManagersScene(const std::string& extraObjects) {
             R"(, { "name": "Upgrades", "components": [ { "type": "UpgradeManager", "upgradePriceConfig": "GameTests/Prices" } ] })";
     if (!extraObjects.empty()) objects += ", " + extraObjects;
     return R"({ "name": "Test", "objects": [ )" + objects + " ] }";
+}
+
+ManagersFixture::ManagersFixture(std::vector<int32_t> levels,
+                                 std::optional<std::vector<UpgradePriceHolder>> prices) {
+    SaveFolder();
+    data = &AddGameData();
+    data->statLevels = std::move(levels);
+    AddStatConfig();
+    if (prices) AddPriceConfig(std::move(*prices));
+    h.LoadScene(ManagersScene());
+    h.Step();
 }
 
 namespace {

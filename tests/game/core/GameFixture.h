@@ -3,10 +3,13 @@
 // journals every GameEvents raise, and file helpers for the save folder.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/core/GameData.h"
+#include "engine/harness/Harness.h"
+#include "engine/harness/TextFiles.h"
 #include "game/core/GameEvents.h"
 #include "game/core/PlayerStatConfig.h"
 #include "game/core/UpgradePriceConfig.h"
@@ -15,8 +18,6 @@ namespace gametest {
 
 // Creates the save folder (the framework's start-up does this in the game).
 std::string SaveFolder();
-std::string ReadText(const std::string& path);
-void WriteText(const std::string& path, const std::string& text);
 
 // A record at "GameTests/GameData" with six zero stat levels; registering it
 // activates it, so it loads from its file if there is one.
@@ -31,6 +32,17 @@ void AddLevel(const std::string& name);
 // and UpgradeManager (on "GameTests/Stats" and "GameTests/Prices" when those
 // were added) and any extra objects given as JSON.
 std::string ManagersScene(const std::string& extraObjects = "");
+
+// The managers' scene booted over a fresh record with the given stat levels,
+// the stat tables and, when given, the price lists; one frame stepped.
+struct ManagersFixture {
+    engine::Harness h;
+    Arvelle::core::GameData* data = nullptr;
+
+    explicit ManagersFixture(
+        std::vector<int32_t> levels = {0, 0, 0, 0, 0, 0},
+        std::optional<std::vector<Arvelle::core::UpgradePriceHolder>> prices = std::nullopt);
+};
 
 // Journals every raise of the events the core raises, in order.
 class EventJournal {

@@ -11,7 +11,7 @@
 
 using namespace Arvelle::core;
 using engine::LogType;
-using gametest::ReadText;
+using engine::ReadTextFile;
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST(GameSave, UnsavedChangesReachTheFileWithTheNextSave) {
     f.save->SetTutorialLevel(true);
     f.save->IncrementUpgradeLevel(StatType::ATTACK_SPEED);
     f.save->SetHighScore(2);
-    EXPECT_EQ(ReadText(f.data->fullSavePath()), R"({
+    EXPECT_EQ(ReadTextFile(f.data->fullSavePath()), R"({
   "currentLevelIndex": 0,
   "currency": 0,
   "powerLevel": 0,
@@ -99,7 +99,7 @@ TEST(GameSave, CurrencyChangesAreAnnouncedThenSaved) {
               (std::vector<std::string>{"OnCurrencyChanged:120", "OnCurrencyChanged:120",
                                         "OnCurrencyChanged:100", "OnCurrencyChanged:350"}));
     EXPECT_EQ(f.save->GetCurrency(), 350);
-    EXPECT_NE(ReadText(f.data->fullSavePath()).find("\"currency\": 350"), std::string::npos);
+    EXPECT_NE(ReadTextFile(f.data->fullSavePath()).find("\"currency\": 350"), std::string::npos);
 }
 
 TEST(GameSave, BalanceSaturatesInsteadOfWrapping) {
@@ -171,7 +171,7 @@ TEST(GameSave, RecordAndMarkAcrossASceneReload) {
     EXPECT_EQ(reloaded->_markedGameCurrencyAmount, 0);
     EXPECT_FALSE(f.FileExists());
     reloaded->SaveGame();
-    EXPECT_NE(ReadText(f.data->fullSavePath()).find("\"currency\": 50"), std::string::npos);
+    EXPECT_NE(ReadTextFile(f.data->fullSavePath()).find("\"currency\": 50"), std::string::npos);
 }
 
 TEST(GameSave, MissingRecordIsReportedNotDereferenced) {

@@ -29,7 +29,7 @@ std::unique_ptr<engine::Harness> BootGame(const std::string& dataDir = "",
     options.dataDir = dataDir;
     auto h = std::make_unique<engine::Harness>(options);
     std::filesystem::create_directories(h->DataDir() + "/LoomSave");
-    if (!saveFile.empty()) gametest::WriteText(h->DataDir() + "/LoomSave/GameData.json", saveFile);
+    if (!saveFile.empty()) engine::WriteTextFile(h->DataDir() + "/LoomSave/GameData.json", saveFile);
     return h;
 }
 
@@ -87,7 +87,7 @@ TEST(GameScene, SaveFileRoundTripsByteForByteAcrossARestart) {
         ASSERT_TRUE(UpgradeManager::Instance()->TryToPurchaseUpgrade(StatType::ATTACK_RANGE));
         save.SetHighScore(3);
         save.IncrementCurrentLevel();
-        written = gametest::ReadText(SavePath(*h));
+        written = engine::ReadTextFile(SavePath(*h));
         EXPECT_EQ(written, R"({
   "currentLevelIndex": 1,
   "currency": 380,
@@ -117,7 +117,7 @@ TEST(GameScene, SaveFileRoundTripsByteForByteAcrossARestart) {
         EXPECT_FLOAT_EQ(PlayerStatManager::Instance()->GetTotalStatValue(StatType::ATTACK_RANGE),
                         2.04f);
         save.SaveGame();
-        EXPECT_EQ(gametest::ReadText(SavePath(*h)), written);
+        EXPECT_EQ(engine::ReadTextFile(SavePath(*h)), written);
     }
     std::filesystem::remove_all(data);
 }

@@ -13,20 +13,9 @@ using engine::LogType;
 
 namespace {
 
-struct Fixture {
-    engine::Harness h;
-    GameData* data = nullptr;
-    PlayerStatManager* stats = nullptr;
-
-    explicit Fixture(std::vector<int32_t> levels = {0, 0, 0, 0, 0, 0}) {
-        gametest::SaveFolder();
-        data = &gametest::AddGameData();
-        data->statLevels = std::move(levels);
-        gametest::AddStatConfig();
-        h.LoadScene(gametest::ManagersScene());
-        h.Step();
-        stats = PlayerStatManager::Instance();
-    }
+struct Fixture : gametest::ManagersFixture {
+    using ManagersFixture::ManagersFixture;
+    PlayerStatManager* stats = PlayerStatManager::Instance();
 };
 
 }  // namespace

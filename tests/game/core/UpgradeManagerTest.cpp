@@ -12,23 +12,13 @@ using engine::LogType;
 
 namespace {
 
-struct Fixture {
-    engine::Harness h;
-    GameData* data = nullptr;
-    UpgradeManager* upgrades = nullptr;
-
+struct Fixture : gametest::ManagersFixture {
     explicit Fixture(std::vector<UpgradePriceHolder> holders = {
                          {StatType::ATTACK_SPEED, {100, 200, 300}},
                          {StatType::ATTACK_RANGE, {50}},
-                         {StatType::ATTACK_SPEED, {1, 1, 1}}}) {
-        gametest::SaveFolder();
-        data = &gametest::AddGameData();
-        gametest::AddStatConfig();
-        gametest::AddPriceConfig(std::move(holders));
-        h.LoadScene(gametest::ManagersScene());
-        h.Step();
-        upgrades = UpgradeManager::Instance();
-    }
+                         {StatType::ATTACK_SPEED, {1, 1, 1}}})
+        : ManagersFixture({0, 0, 0, 0, 0, 0}, std::move(holders)) {}
+    UpgradeManager* upgrades = UpgradeManager::Instance();
 };
 
 }  // namespace
@@ -74,7 +64,7 @@ struct DiskWatcher {
                        std::to_string(data->GetStatLevel(StatType::ATTACK_RANGE)));
     }
     void OnUpgradePurchased(StatType) {
-        std::string file = gametest::ReadText(data->fullSavePath());
+        std::string file = engine::ReadTextFile(data->fullSavePath());
         seen.push_back(file.find("\"statLevels\": [\n    0,\n    0,\n    1,") != std::string::npos
                            ? "purchased, level 1 on disk"
                            : "purchased, old level on disk");
