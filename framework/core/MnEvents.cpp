@@ -27,6 +27,11 @@ std::function<void(bool)> ForwardOnce(std::function<void(bool)>& field) {
 
 }  // namespace
 
+engine::SignalHub& MnEvents::Hub() {
+    static engine::SignalHub hub("MnEvents");
+    return hub;
+}
+
 void MnEvents::Register() {
     LoomModules::AddHubHandlers("MnEvents");
 }
@@ -40,18 +45,7 @@ engine::Task<void> MnEvents::InitAfterAssembliesLoadedRegister(std::any) {
 }
 
 void MnEvents::ResetStatics() {
-    for (auto* e : {&OnReady_AppOpen, &OnClose_AppOpen, &OnReady_Interstitial,
-                    &OnClose_Interstitial, &OnReady_Rewarded, &OnClose_Rewarded, &OnResult_Rewarded,
-                    &OnVisible_Banner, &OnVisible_MRec})
-        e->Clear();
-    for (auto* e :
-         {&OnStart_AppOpen, &OnClick_AppOpen, &OnStart_Interstitial, &OnClick_Interstitial,
-          &OnStart_Rewarded, &OnClick_Rewarded, &OnClick_Banner, &OnClick_MRec})
-        e->Clear();
-    OnClose_OpenApp_Custom = nullptr;
-    OnClose_Interstitial_Custom = nullptr;
-    OnClose_Rewarded_Custom = nullptr;
-    OnResult_Rewarded_Custom = nullptr;
+    Hub().Clear();
 }
 
 }  // namespace Brightloom

@@ -1,84 +1,47 @@
-// A typed multicast callback: handlers are added and removed, and raising it
-// calls every handler over a copy of the list, so a handler may add or remove
+// A typed multicast callback: the engine's signal under the names the
+// framework uses. Handlers are added and removed, and raising it calls the
+// handlers added when the raise starts, so a handler may add or remove
 // handlers while it runs. Raising an empty one does nothing. Handlers bound
 // to (object, member function) can be removed by naming the same pair again;
-// any other handler is removed through the id that Add returned. A handler
-// that throws stops the raise and the failure reaches the raiser.
+// any other handler is removed through the id that Add returned. A handler of
+// an engine object that has been destroyed is not called. A handler that
+// throws stops the raise and the failure reaches the raiser.
 #pragma once
 
-#include <cstring>
-#include <functional>
-#include <typeindex>
 #include <utility>
-#include <vector>
+
+#include "engine/base/Signal.h"
 
 namespace Loomkit {
 
 template <class... Args>
-class Multicast {
+class Multicast : public engine::Signal<void(Args...)> {
+    using Base = engine::Signal<void(Args...)>;
+
 public:
-    using Handler = std::function<void(Args...)>;
+    using Handler = typename Base::Handler;
+    using Base::Base;
 
     // Returns the id to remove the handler with; empty handlers are ignored (0).
-    int Add(Handler handler) {
-        if (!handler) return 0;
-        int id = nextId_++;
-        entries_.push_back(Entry{id, nullptr, typeid(void), {}, std::move(handler)});
-        return id;
+    engine::ConnectionId Add(Handler handler) { return this->Connect(std::move(handler)); }
+    // A handler that belongs to an engine object and ends with it.
+    engine::ConnectionId Add(const engine::Object& owner, Handler handler) {
+        return this->Connect(owner, std::move(handler));
     }
-
     template <class C>
-    int Add(C* target, void (C::*member)(Args...)) {
-        if (!target || !member) return 0;
-        int id = nextId_++;
-        Entry e{
-            id, target, typeid(C), {}, [target, member](Args... a) { (target->*member)(a...); }};
-        static_assert(sizeof(member) <= sizeof(e.memberBytes));
-        std::memcpy(e.memberBytes, &member, sizeof(member));
-        entries_.push_back(std::move(e));
-        return id;
+    engine::ConnectionId Add(C* target, void (C::*member)(Args...)) {
+        return this->Connect(target, member);
     }
 
-    void Remove(int id) {
-        for (auto it = entries_.begin(); it != entries_.end(); ++it)
-            if (it->id == id) {
-                entries_.erase(it);
-                return;
-            }
-    }
-
+    void Remove(engine::ConnectionId id) { this->Disconnect(id); }
     // Removes the last handler added for this (object, member function).
     template <class C>
     void Remove(C* target, void (C::*member)(Args...)) {
-        unsigned char bytes[sizeof(Entry::memberBytes)] = {};
-        std::memcpy(bytes, &member, sizeof(member));
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-            if (it->target == target && it->type == typeid(C) &&
-                std::memcmp(it->memberBytes, bytes, sizeof(bytes)) == 0) {
-                entries_.erase(std::next(it).base());
-                return;
-            }
+        this->Disconnect(target, member);
     }
 
-    void Invoke(Args... args) const {
-        auto copy = entries_;
-        for (auto& e : copy) e.call(args...);
-    }
-    void operator()(Args... args) const { Invoke(args...); }
-
-    size_t Count() const { return entries_.size(); }
-    void Clear() { entries_.clear(); }
-
-private:
-    struct Entry {
-        int id;
-        const void* target;
-        std::type_index type;
-        unsigned char memberBytes[2 * sizeof(void*)];
-        Handler call;
-    };
-    std::vector<Entry> entries_;
-    int nextId_ = 1;
+    void Invoke(Args... args) const { this->Raise(args...); }
+    void operator()(Args... args) const { this->Raise(args...); }
 };
 
 }  // namespace Loomkit

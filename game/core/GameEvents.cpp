@@ -4,23 +4,13 @@
 
 namespace Arvelle::core {
 
+engine::SignalHub& GameEvents::Hub() {
+    static engine::SignalHub hub("GameEvents");
+    return hub;
+}
+
 void GameEvents::Clear() {
-    GameStateChange.Clear();
-    ShotStateChange.Clear();
-    CollectArrowRequest.Clear();
-    GetArrowCountRequest.Clear();
-    SetSimulationArrowCount.Clear();
-    OnUpgradePurchased.Clear();
-    AddNewSoldier.Clear();
-    FireRequest.Clear();
-    Obstacle.Clear();
-    OnPowerUpRequest.Clear();
-    OnSimulationEnd.Clear();
-    OnGameStarted.Clear();
-    OnGameSuccess.Clear();
-    OnGameContinueClick.Clear();
-    SoundMuteRequest.Clear();
-    OnCurrencyChanged.Clear();
+    Hub().Clear();
 }
 
 namespace {

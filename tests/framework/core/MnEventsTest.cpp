@@ -62,7 +62,7 @@ TEST(MnEvents, ANewShowReplacesTheCallbackAPreviousShowLeftBehind) {
 TEST(MnEvents, ObserversSubscribeAndUnsubscribeAndForwardersComeAfterEarlierOnes) {
     engine::Harness h;
     std::vector<std::string> order;
-    int id = MnEvents::OnClose_Rewarded.Add([&](bool) { order.push_back("observer"); });
+    engine::ConnectionId id = MnEvents::OnClose_Rewarded.Add([&](bool) { order.push_back("observer"); });
     MnEvents::InitAfterAssembliesLoadedRegister({});
     MnEvents::OnClose_Rewarded_Custom = [&](bool) { order.push_back("custom"); };
     MnEvents::OnClose_Rewarded.Invoke(true);
@@ -73,4 +73,63 @@ TEST(MnEvents, ObserversSubscribeAndUnsubscribeAndForwardersComeAfterEarlierOnes
     MnEvents::OnClose_Rewarded.Invoke(true);
     EXPECT_TRUE(order.empty());
     MnEvents::OnStart_Interstitial.Invoke();  // raising one without observers is harmless
+}
+
+namespace {
+
+// One line per field of the hub: give it a handler, and ask whether it is empty.
+struct HubRow {
+    const char* name;
+    std::function<void()> fill;
+    std::function<bool()> empty;
+};
+
+template <class... A>
+HubRow Row(const char* name, Loomkit::Multicast<A...>& event) {
+    return {name, [&event] { event.Add([](A...) {}); }, [&event] { return event.Empty(); }};
+}
+
+HubRow Row(const char* name, std::function<void(bool)>& callback) {
+    return {name, [&callback] { callback = [](bool) {}; }, [&callback] { return !callback; }};
+}
+
+std::vector<HubRow> EveryMnEventsField() {
+    using M = MnEvents;
+    return {Row("OnReady_AppOpen", M::OnReady_AppOpen),
+            Row("OnStart_AppOpen", M::OnStart_AppOpen),
+            Row("OnClick_AppOpen", M::OnClick_AppOpen),
+            Row("OnClose_AppOpen", M::OnClose_AppOpen),
+            Row("OnReady_Interstitial", M::OnReady_Interstitial),
+            Row("OnStart_Interstitial", M::OnStart_Interstitial),
+            Row("OnClick_Interstitial", M::OnClick_Interstitial),
+            Row("OnClose_Interstitial", M::OnClose_Interstitial),
+            Row("OnReady_Rewarded", M::OnReady_Rewarded),
+            Row("OnStart_Rewarded", M::OnStart_Rewarded),
+            Row("OnClick_Rewarded", M::OnClick_Rewarded),
+            Row("OnClose_Rewarded", M::OnClose_Rewarded),
+            Row("OnResult_Rewarded", M::OnResult_Rewarded),
+            Row("OnVisible_Banner", M::OnVisible_Banner),
+            Row("OnClick_Banner", M::OnClick_Banner),
+            Row("OnVisible_MRec", M::OnVisible_MRec),
+            Row("OnClick_MRec", M::OnClick_MRec),
+            Row("OnClose_OpenApp_Custom", M::OnClose_OpenApp_Custom),
+            Row("OnClose_Interstitial_Custom", M::OnClose_Interstitial_Custom),
+            Row("OnClose_Rewarded_Custom", M::OnClose_Rewarded_Custom),
+            Row("OnResult_Rewarded_Custom", M::OnResult_Rewarded_Custom)};
+}
+
+}  // namespace
+
+TEST(MnEvents, EngineResetClearsEveryField) {
+    const std::vector<HubRow> rows = EveryMnEventsField();
+    ASSERT_EQ(rows.size(), MnEvents::Hub().MemberCount())
+        << "a field of the hub is missing from this table";
+    {
+        engine::Harness h;
+        for (const HubRow& row : rows) {
+            row.fill();
+            EXPECT_FALSE(row.empty()) << row.name;
+        }
+    }
+    for (const HubRow& row : rows) EXPECT_TRUE(row.empty()) << row.name << " outlived the reset";
 }

@@ -30,7 +30,7 @@ TEST(Multicast, MemberHandlersAreRemovedByNamingTheSamePair) {
 TEST(Multicast, RaisingUsesACopySoHandlersMayChangeTheList) {
     std::vector<std::string> journal;
     Loomkit::Multicast<> event;
-    int second = 0;
+    engine::ConnectionId second = 0;
     event.Add([&] {
         journal.push_back("first");
         event.Remove(second);
@@ -42,5 +42,5 @@ TEST(Multicast, RaisingUsesACopySoHandlersMayChangeTheList) {
     journal.clear();
     event.Invoke();
     EXPECT_EQ(journal, (std::vector<std::string>{"first", "added"}));
-    EXPECT_EQ(event.Add(nullptr), 0) << "an empty handler is not added";
+    EXPECT_EQ(event.Add(nullptr), 0u) << "an empty handler is not added";
 }

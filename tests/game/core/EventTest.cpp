@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,12 +126,52 @@ TEST(Event, AHandlerOfADestroyedComponentIsSkipped) {
     EXPECT_EQ(calls, (std::vector<std::string>{"listener"}));
 }
 
+namespace {
+
+// One line per field of the hub: connect a handler, and ask whether it is empty.
+struct HubRow {
+    const char* name;
+    std::function<void()> connect;
+    std::function<bool()> empty;
+};
+
+template <class E>
+HubRow Row(const char* name, E& event) {
+    return {name, [&event] { event.Connect([](auto&&...) {}); }, [&event] { return event.Empty(); }};
+}
+
+std::vector<HubRow> EveryGameEvent() {
+    using G = Arvelle::core::GameEvents;
+    return {Row("GameStateChange", G::GameStateChange),
+            Row("ShotStateChange", G::ShotStateChange),
+            Row("CollectArrowRequest", G::CollectArrowRequest),
+            Row("GetArrowCountRequest", G::GetArrowCountRequest),
+            Row("SetSimulationArrowCount", G::SetSimulationArrowCount),
+            Row("OnUpgradePurchased", G::OnUpgradePurchased),
+            Row("AddNewSoldier", G::AddNewSoldier),
+            Row("FireRequest", G::FireRequest),
+            Row("Obstacle", G::Obstacle),
+            Row("OnPowerUpRequest", G::OnPowerUpRequest),
+            Row("OnSimulationEnd", G::OnSimulationEnd),
+            Row("OnGameStarted", G::OnGameStarted),
+            Row("OnGameSuccess", G::OnGameSuccess),
+            Row("OnGameContinueClick", G::OnGameContinueClick),
+            Row("SoundMuteRequest", G::SoundMuteRequest),
+            Row("OnCurrencyChanged", G::OnCurrencyChanged)};
+}
+
+}  // namespace
+
 TEST(GameEvents, EngineResetClearsEveryField) {
-    calls.clear();
-    Target a{"a"};
+    const std::vector<HubRow> rows = EveryGameEvent();
+    ASSERT_EQ(rows.size(), Arvelle::core::GameEvents::Hub().MemberCount())
+        << "a field of the hub is missing from this table";
     {
         engine::Harness h;
-        Arvelle::core::GameEvents::CollectArrowRequest.Subscribe(&a, &Target::Hit);
+        for (const HubRow& row : rows) {
+            row.connect();
+            EXPECT_FALSE(row.empty()) << row.name;
+        }
     }
-    EXPECT_TRUE(Arvelle::core::GameEvents::CollectArrowRequest.Empty());
+    for (const HubRow& row : rows) EXPECT_TRUE(row.empty()) << row.name << " outlived the reset";
 }
