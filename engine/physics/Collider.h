@@ -21,6 +21,9 @@ namespace engine {
 
 class Rigidbody;
 class PhysicsWorld;
+class BulletBridge;
+class ColliderIndex;
+class TriggerContact;
 
 class Collider : public Component {
     ARVELLE_TYPE(Collider)
@@ -53,12 +56,15 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class BulletBridge;
+    friend class ColliderIndex;
+    friend class TriggerContact;
 
     // Creation order; trigger events of one step are delivered in the order
     // of their pair's serials.
     uint64_t serial_;
 
-    // World bookkeeping (see PhysicsWorld).
+    // World bookkeeping (see PhysicsWorld and its parts).
     // The simulation's collision object, made for a solid collider of no
     // body, which simulated bodies collide with; triggers and colliders of
     // bodies need none.

@@ -20,6 +20,7 @@ namespace engine {
 
 class Collider;
 class PhysicsWorld;
+class BulletBridge;
 
 enum class ForceMode {
     Force,           // newtons, over the next step
@@ -61,6 +62,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class BulletBridge;
 
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<btCompoundShape> compound_;

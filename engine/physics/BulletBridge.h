@@ -1,0 +1,105 @@
+// The physics world's link to Bullet. Bullet simulates the rigid bodies and
+// their contacts; the bridge owns Bullet's dynamics world and keeps it in
+// step with the components:
+//  - every Rigidbody in the world has a Bullet body whose shape is built from
+//    the solid colliders of its object (one shape directly, several in a
+//    compound), with its centre of mass at their volume-weighted centre;
+//  - only solid colliders that belong to no body have a Bullet collision
+//    object, for the bodies to collide with. Triggers and colliders of bodies
+//    never touch Bullet's broadphase; the broadphase filter keeps the
+//    colliders' objects from meeting one another.
+// Before a step the bodies take their transforms' poses and the field
+// changes made on them; after it simulated bodies write their pose and
+// velocities back.
+#pragma once
+
+#include <LinearMath/btTransform.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/Math.h"
+
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+class btCollisionShape;
+struct btOverlapFilterCallback;
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+struct WorldPose;
+
+class BulletBridge {
+public:
+    BulletBridge();
+    ~BulletBridge();
+    BulletBridge(const BulletBridge&) = delete;
+    BulletBridge& operator=(const BulletBridge&) = delete;
+
+    bool Exists() const { return world_ != nullptr; }
+    // Creates the dynamics world on first use.
+    void Ensure();
+    // Takes every body and collider out and frees the dynamics world.
+    void Clear(const std::vector<Collider*>& colliders);
+
+    // ---- Colliders that follow their transforms
+    // Puts a collider into the simulation or takes it out, as its trigger
+    // flag and body ask; `pose` is its shape's world pose.
+    void UpdateSimulated(Collider& c, const btTransform& pose);
+    void RemoveProxy(Collider& c);
+    // A collider in the simulation moved to `pose`.
+    void MoveProxy(Collider& c, const btTransform& pose);
+    // Gives the collider a new shape (its dimensions changed).
+    void ReplaceShape(Collider& c, std::unique_ptr<btCollisionShape> shape);
+
+    // ---- Bodies
+    void Add(Rigidbody& rb);
+    // Takes the body out; the colliders that were attached to it are
+    // returned detached, to be put back into the simulation on their own.
+    void Remove(Rigidbody& rb, std::vector<Collider*>& released);
+    void Wake(Rigidbody& rb);
+    bool IsSleeping(const Rigidbody& rb) const;
+    size_t BodyCount() const { return bodies_.size(); }
+    // A collider of the body's object joins or leaves the body's shape.
+    void Attach(Collider& c, Rigidbody& rb);
+    void Detach(Collider& c);
+
+    // Applies the world's gravity and the bodies' poses and field changes,
+    // steps the dynamics world by `dt` and writes the simulated bodies back
+    // to their transforms. The colliders of bodies that moved are appended
+    // to `moved`.
+    void Step(float dt, std::vector<Collider*>& moved);
+
+    // Broadphase filter: which pairs of the simulation's objects are ever
+    // tested.
+    static bool NeedsPair(const btCollisionObject& a, const btCollisionObject& b);
+
+private:
+    void RefreshAabb(btCollisionObject& object);
+    void InsertProxy(Collider& c, const btTransform& pose);
+    void ReleaseShape(Rigidbody& rb, Collider& c);
+    void SyncBody(Rigidbody& rb);
+    void RebuildBody(Rigidbody& rb, const WorldPose& pose);
+    void PlaceBody(Rigidbody& rb, const WorldPose& pose, bool teleport);
+    void ApplyBodyProperties(Rigidbody& rb);
+    void WriteBack(Rigidbody& rb);
+
+    std::unique_ptr<btCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    std::vector<Rigidbody*> bodies_;
+    std::vector<char> awake_;  // per body: simulated and awake before the step
+    Vector3 appliedGravity_{0, 0, 0};
+};
+
+}  // namespace engine
