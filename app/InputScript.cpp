@@ -1,12 +1,12 @@
 #include "app/InputScript.h"
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "engine/base/DataError.h"
+#include "engine/base/DataFile.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
@@ -121,20 +121,11 @@ InputScript::Action ParseAction(const Json& node, const std::string& file, const
 }  // namespace
 
 InputScript InputScript::FromFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(file, "", "cannot read the input script");
-    std::stringstream text;
-    text << in.rdbuf();
-    return FromText(text.str(), file);
+    return FromText(engine::DataFile::ReadText(file), file);
 }
 
 InputScript InputScript::FromText(const std::string& text, const std::string& file) {
-    Json tree;
-    try {
-        tree = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw DataError(file, "", std::string("malformed JSON: ") + e.what());
-    }
+    Json tree = engine::DataFile::Parse(text, file);
     if (!tree.is_array()) throw DataError(file, "", "expected an array of timed actions");
     InputScript script;
     for (size_t i = 0; i < tree.size(); ++i) {

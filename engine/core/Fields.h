@@ -8,7 +8,10 @@
 //     }
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <string_view>
 #include <string>
@@ -66,13 +69,28 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static std::string Name() { return "int"; }
     static void Read(T& v, const Json& j, LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            v = j.get<T>();
-        } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-            v = static_cast<T>(j.get<double>());
+        using L = std::numeric_limits<T>;
+        if (j.is_number_unsigned()) {
+            if (j.get<uint64_t>() > static_cast<uint64_t>(L::max())) ctx.Fail(OutOfRange(j));
+            v = static_cast<T>(j.get<uint64_t>());
+        } else if (j.is_number_integer()) {
+            const int64_t i = j.get<int64_t>();
+            if ((L::is_signed && i < static_cast<int64_t>(L::min())) || (!L::is_signed && i < 0) ||
+                (i > 0 && static_cast<uint64_t>(i) > static_cast<uint64_t>(L::max())))
+                ctx.Fail(OutOfRange(j));
+            v = static_cast<T>(i);
+        } else if (j.is_number_float() && j.get<double>() == std::trunc(j.get<double>())) {
+            // Whole numbers written with a fraction part or an exponent.
+            const double d = j.get<double>(), upper = std::ldexp(1.0, L::digits);
+            if (!(d >= (L::is_signed ? -upper : 0.0) && d < upper)) ctx.Fail(OutOfRange(j));
+            v = static_cast<T>(d);
         } else {
             ctx.Fail("expected int, found " + std::string(j.type_name()));
         }
+    }
+    static std::string OutOfRange(const Json& j) {
+        return "expected an int from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+               std::to_string(std::numeric_limits<T>::max()) + ", found " + j.dump();
     }
     static void Copy(T& d, const T& s, CloneContext&) { d = s; }
     static Json Write(const T& v) { return v; }
@@ -83,6 +101,11 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string Name() { return "float"; }
     static void Read(T& v, const Json& j, LoadContext& ctx) {
         if (!j.is_number()) ctx.Fail("expected number, found " + std::string(j.type_name()));
+        // Below the largest value plus half a step a number rounds to a finite T.
+        using L = std::numeric_limits<T>;
+        const double limit = std::ldexp(1.0, L::max_exponent) - std::ldexp(1.0, L::max_exponent - L::digits - 1);
+        if (!(std::abs(j.get<double>()) < limit) && sizeof(T) < sizeof(double))
+            ctx.Fail("expected a number within the range of " + Name() + ", found " + j.dump());
         v = j.get<T>();
     }
     static void Copy(T& d, const T& s, CloneContext&) { d = s; }
@@ -116,6 +139,9 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
             ctx.Fail("unknown value \"" + j.get<std::string>() + "\", expected one of " + list);
         }
         if (j.is_number_integer()) {
+            if (j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t{INT32_MAX}
+                                       : j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX)
+                ctx.Fail("expected an enumeration number of 32 bits, found " + j.dump());
             v = static_cast<E>(j.get<int>());
             return;
         }
@@ -136,7 +162,7 @@ void ReadFloats(float* out, const Json& j, LoadContext& ctx, const char* name) {
         ctx.Fail(std::string("expected ") + name + " as an array of " + std::to_string(N) + " numbers");
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) ctx.Fail(std::string("expected ") + name + " as an array of numbers");
-        out[i] = j[i].get<float>();
+        ctx.At(std::to_string(i), [&] { FieldTraits<float>::Read(out[i], j[i], ctx); });
     }
 }
 }  // namespace detail

@@ -1,16 +1,16 @@
 #include "engine/core/Resources.h"
 
 #include <filesystem>
-#include <fstream>
 #include <algorithm>
 #include <optional>
 #include <thread>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "engine/async/MainThreadQueue.h"
 #include "engine/base/DataError.h"
+#include "engine/base/DataFile.h"
+#include "engine/base/Subsystem.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Template.h"
 #include "engine/core/TypeInfo.h"
@@ -27,6 +27,7 @@ struct State {
     std::map<std::string, std::unique_ptr<Asset>> cache;
     std::map<std::string, Resources::Loader> loaders;
     std::set<std::string> loading;
+    std::vector<std::thread> workers;
 };
 
 State& state() {
@@ -34,21 +35,8 @@ State& state() {
     return s;
 }
 
-std::optional<std::string> ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::unique_ptr<Asset> FromJsonText(const std::string& text, const std::string& file) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw DataError(file, "", std::string("malformed JSON: ") + e.what());
-    }
+    Json j = DataFile::Parse(text, file);
     if (j.is_object() && j.contains("type") && !j.contains("components")) {
         if (!j["type"].is_string()) throw DataError(file, "/type", "expected an asset type name");
         const std::string typeName = j["type"].get<std::string>();
@@ -65,31 +53,93 @@ std::unique_ptr<Asset> FromJsonText(const std::string& text, const std::string& 
 
 // Finds the file for a resource path: "<path>.json" or "<path>.<ext>" for a
 // registered loader, or the path itself when it carries its extension.
+// Something other than a regular file under a candidate name is an error, not
+// a miss: it would otherwise be skipped silently or block the reader.
 std::optional<fs::path> Locate(const std::string& path) {
     auto& s = state();
-    fs::path base = fs::path(s.root) / path;
-    fs::path json = base;
-    json += ".json";
-    if (fs::is_regular_file(json)) return json;
-    for (auto& [ext, _] : s.loaders) {
-        fs::path f = base;
-        f += ext;
-        if (fs::is_regular_file(f)) return f;
+    if (std::string problem = Resources::PathProblem(path); !problem.empty())
+        throw DataError(path, "", problem);
+    const fs::path base = fs::path(s.root) / path;
+    std::vector<fs::path> candidates;
+    candidates.push_back(fs::path(base) += ".json");
+    for (auto& [ext, _] : s.loaders) candidates.push_back(fs::path(base) += ext);
+    if (base.has_extension()) candidates.push_back(base);
+    for (const fs::path& f : candidates) {
+        switch (DataFile::KindOf(f.string())) {
+            case DataFile::Kind::Regular:
+                return f;
+            case DataFile::Kind::Other:
+                throw DataError(f.string(), "", "expected a regular file");
+            case DataFile::Kind::Missing:
+                break;
+        }
     }
-    if (base.has_extension() && fs::is_regular_file(base)) return base;
     return std::nullopt;
 }
 
-std::unique_ptr<Asset> Build(const fs::path& file, const std::string& text) {
+std::unique_ptr<Asset> Build(const fs::path& file, const std::string* text) {
     auto& s = state();
     std::string ext = file.extension().string();
-    if (ext == ".json") return FromJsonText(text, file.string());
+    if (ext == ".json") return FromJsonText(text ? *text : DataFile::ReadText(file.string()), file.string());
     auto it = s.loaders.find(ext);
     if (it == s.loaders.end()) throw DataError(file.string(), "", "no loader for files of kind " + ext);
     return it->second(file.string());
 }
 
+void JoinWorkers() {
+    auto workers = std::move(state().workers);
+    for (auto& w : workers)
+        if (w.joinable()) w.join();
+}
+
+// Waits for the loader threads at shutdown, before static teardown.
+class ResourcesSubsystem : public Subsystem {
+public:
+    void OnShutdown() override { JoinWorkers(); }
+};
+
+ResourcesSubsystem subsystem;
+const bool registered = (RegisterSubsystem(subsystem), true);
+
+// Builds the asset of a located file (from `text` when the file was already
+// read) and caches it under its resource path.
+Asset* BuildAndCache(const std::string& path, const fs::path& file, const std::string* text) {
+    auto& s = state();
+    if (s.loading.count(path)) throw DataError(file.string(), "", "resource \"" + path + "\" refers to itself");
+    s.loading.insert(path);
+    std::unique_ptr<Asset> asset;
+    try {
+        asset = Build(file, text);
+    } catch (...) {
+        s.loading.erase(path);
+        throw;
+    }
+    s.loading.erase(path);
+    return &Resources::Add(path, std::move(asset));
+}
+
 }  // namespace
+
+std::string Resources::PathProblem(const std::string& path) {
+    constexpr size_t kMaxPath = 1024;
+    constexpr size_t kMaxName = 255;
+    if (path.empty()) return "expected a resource path, found an empty one";
+    if (path.size() > kMaxPath)
+        return "expected a resource path of at most " + std::to_string(kMaxPath) + " characters";
+    if (path.front() == '/') return "expected a path inside the resources folder, found an absolute path";
+    size_t start = 0;
+    for (;;) {
+        size_t end = path.find('/', start);
+        std::string_view segment(path.data() + start, (end == std::string::npos ? path.size() : end) - start);
+        if (segment == "..") return "expected a path inside the resources folder, found \"..\"";
+        if (segment.size() > kMaxName)
+            return "expected resource names of at most " + std::to_string(kMaxName) + " characters";
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    if (path.find('\0') != std::string::npos) return "expected a resource path without NUL characters";
+    return {};
+}
 
 Asset& Resources::Add(const std::string& path, std::unique_ptr<Asset> asset) {
     Asset& ref = *asset;
@@ -111,19 +161,7 @@ Asset* Resources::Load(const std::string& path) {
     if (auto it = s.cache.find(path); it != s.cache.end()) return it->second.get();
     auto file = Locate(path);
     if (!file) return nullptr;
-    if (s.loading.count(path)) throw DataError(file->string(), "", "resource \"" + path + "\" refers to itself");
-    auto text = ReadFile(*file);
-    if (!text) throw DataError(file->string(), "", "cannot read the file");
-    s.loading.insert(path);
-    std::unique_ptr<Asset> asset;
-    try {
-        asset = Build(*file, *text);
-    } catch (...) {
-        s.loading.erase(path);
-        throw;
-    }
-    s.loading.erase(path);
-    return &Add(path, std::move(asset));
+    return BuildAndCache(path, *file, nullptr);
 }
 
 std::shared_ptr<ResourceRequest> Resources::LoadAsync(const std::string& path) {
@@ -138,25 +176,51 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(const std::string& path) {
         });
         return request;
     }
-    auto file = Locate(path);
-    std::thread([request, path, file] {
-        std::optional<std::string> text = file ? ReadFile(*file) : std::nullopt;
-        MainThreadQueue::Post([request, path, text] {
+    std::optional<fs::path> file;
+    try {
+        file = Locate(path);
+    } catch (const DataError& e) {
+        MainThreadQueue::Post([request, error = std::string(e.what())] {
+            request->error = error;
+            Log::Error("Resources:LoadAsync:" + error);
+            request->isDone = true;
+        });
+        return request;
+    }
+    // The worker is joined before the engine resets or exits, so it never
+    // outlives the queue it posts to.
+    s.workers.emplace_back([request, path, file] {
+        std::optional<std::string> text;
+        std::string readError;
+        // JSON is read here; other kinds are read by their loader.
+        if (file && file->extension() == ".json") {
+            try {
+                text = DataFile::ReadText(file->string());
+            } catch (const DataError& e) {
+                readError = e.what();
+            }
+        }
+        MainThreadQueue::Post([request, path, file, text = std::move(text), readError] {
             try {
                 if (auto it = state().cache.find(path); it != state().cache.end()) {
                     request->asset = it->second.get();
-                } else if (text) {
-                    request->asset = Load(path);
+                } else if (!readError.empty()) {
+                    throw DataError(file->string(), "", readError);
+                } else if (file) {
+                    request->asset = BuildAndCache(path, *file, text ? &*text : nullptr);
                 } else {
                     request->error = "no resource at \"" + path + "\"";
                 }
+            } catch (const DataError& e) {
+                request->error = readError.empty() ? e.what() : readError;
+                Log::Error("Resources:LoadAsync:" + request->error);
             } catch (const std::exception& e) {
                 request->error = e.what();
                 Log::Error(std::string("Resources:LoadAsync:") + e.what());
             }
             request->isDone = true;
         });
-    }).detach();
+    });
     return request;
 }
 
@@ -168,6 +232,7 @@ void Resources::SetRoot(const std::string& folder) { state().root = folder; }
 const std::string& Resources::Root() { return state().root; }
 
 void Resources::Reset() {
+    JoinWorkers();
     auto& s = state();
     s.cache.clear();
     s.loading.clear();
@@ -177,6 +242,7 @@ void Resources::Reset() {
 namespace detail {
 
 Asset* LoadAssetForField(const std::string& path, LoadContext& ctx) {
+    if (std::string problem = Resources::PathProblem(path); !problem.empty()) ctx.Fail(problem);
     Asset* a = Resources::Load(path);
     if (!a) ctx.Fail("no resource at \"" + path + "\"");
     return a;
@@ -233,7 +299,7 @@ void FieldTraits<Color>::Read(Color& v, const Json& j, LoadContext& ctx) {
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) ctx.Fail("expected colour components as numbers");
-        c[i] = j[i].get<float>();
+        ctx.At(std::to_string(i), [&] { FieldTraits<float>::Read(c[i], j[i], ctx); });
     }
     v = {c[0], c[1], c[2], c[3]};
 }

@@ -22,7 +22,8 @@ struct ResourceRequest {
 
 class Resources {
 public:
-    // Null when nothing exists at the path; a bad file throws DataError.
+    // Null when nothing exists at the path; a bad file, or a path that
+    // leaves the resources folder, throws DataError.
     static Asset* Load(const std::string& path);
     template <class T>
     static T* Load(const std::string& path) {
@@ -37,6 +38,11 @@ public:
 
     // Adds an asset under a path without a file (tests, generated assets).
     static Asset& Add(const std::string& path, std::unique_ptr<Asset> asset);
+
+    // Why a resource path is refused, or empty when it is fine: resource
+    // paths are relative, stay inside the resources folder (no "..") and
+    // keep to file-system name lengths.
+    static std::string PathProblem(const std::string& path);
 
     static void SetRoot(const std::string& folder);
     static const std::string& Root();

@@ -1,12 +1,11 @@
 #include "engine/core/SceneManager.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 
 #include "engine/base/DataError.h"
+#include "engine/base/DataFile.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneObject.h"
@@ -39,16 +38,16 @@ State& state() {
     return s;
 }
 
-Json ParseFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(file, "", "cannot read the scene file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        return Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        throw DataError(file, "", std::string("malformed JSON: ") + e.what());
-    }
+// Scene names from the build list and from game code stay inside the scenes
+// folder; only the command line may name a scene file anywhere.
+void CheckSceneName(const std::string& name, const std::string& file, const std::string& where) {
+    std::string problem;
+    if (name.empty()) problem = "expected a scene name, found an empty one";
+    else if (name.front() == '/') problem = "expected a scene name inside the scenes folder, found an absolute path";
+    else if (name == ".." || name.starts_with("../") || name.ends_with("/..") || name.find("/../") != std::string::npos)
+        problem = "expected a scene name inside the scenes folder, found \"..\"";
+    else if (name.size() > 1024 || name.find('\0') != std::string::npos) problem = "expected a scene name of at most 1024 characters";
+    if (!problem.empty()) throw DataError(file, where, problem + " (\"" + name + "\")");
 }
 
 // Destroys every object of the active scene, then replaces it with `next`
@@ -67,9 +66,31 @@ void Replace(const std::string& name, int index, const Json& tree, const std::st
     for (auto& [_, l] : listeners) l(prev, *s.active);
 }
 
+bool IsFilePath(const std::string& nameOrFile) { return nameOrFile.ends_with(".json"); }
+
 std::string FileFor(const std::string& nameOrFile) {
-    if (nameOrFile.size() > 5 && nameOrFile.substr(nameOrFile.size() - 5) == ".json") return nameOrFile;
+    if (IsFilePath(nameOrFile)) return nameOrFile;
     return state().folder + "/" + nameOrFile + ".json";
+}
+
+void LoadFile(const std::string& file) {
+    Json tree = DataFile::Read(file);
+    std::string name = fs::path(file).stem().string();
+    if (tree.is_object() && tree.contains("name")) {
+        if (!tree["name"].is_string()) throw DataError(file, "/name", "expected the scene's name as a string");
+        name = tree["name"].get<std::string>();
+    }
+    const auto& list = SceneManager::BuildList();
+    int index = -1;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == fs::path(file).stem().string()) index = static_cast<int>(i);
+    Replace(name, index, tree, file);
+}
+
+void LoadNamed(const std::string& name) {
+    CheckSceneName(name, name, "");
+    if (IsFilePath(name)) throw DataError(name, "", "expected a scene name, found a file path");
+    LoadFile(FileFor(name));
 }
 
 }  // namespace
@@ -80,11 +101,16 @@ const std::vector<std::string>& SceneManager::BuildList() {
         s.buildList.emplace();
         std::string file = s.folder + "/build.json";
         if (fs::exists(file)) {
-            Json j = ParseFile(file);
+            Json j = DataFile::Read(file);
             if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
                 throw DataError(file, "/scenes", "expected an array of scene names");
-            for (auto& n : j["scenes"]) {
-                if (!n.is_string()) throw DataError(file, "/scenes", "expected scene names as strings");
+            for (size_t i = 0; i < j["scenes"].size(); ++i) {
+                const Json& n = j["scenes"][i];
+                const std::string where = "/scenes/" + std::to_string(i);
+                if (!n.is_string()) throw DataError(file, where, "expected scene names as strings");
+                CheckSceneName(n.get<std::string>(), file, where);
+                if (IsFilePath(n.get<std::string>()))
+                    throw DataError(file, where, "expected a scene name, found a file path");
                 s.buildList->push_back(n.get<std::string>());
             }
         }
@@ -130,25 +156,12 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 }
 
 void SceneManager::LoadSceneNow(const std::string& nameOrFile) {
-    std::string file = FileFor(nameOrFile);
-    Json tree = ParseFile(file);
-    std::string name = fs::path(file).stem().string();
-    if (tree.is_object() && tree.contains("name") && tree["name"].is_string()) name = tree["name"].get<std::string>();
-    const auto& list = BuildList();
-    int index = -1;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == fs::path(file).stem().string()) index = static_cast<int>(i);
-    Replace(name, index, tree, file);
+    if (!IsFilePath(nameOrFile)) CheckSceneName(nameOrFile, nameOrFile, "");
+    LoadFile(FileFor(nameOrFile));
 }
 
 void SceneManager::LoadSceneFromJson(const std::string& json, const std::string& name) {
-    Json tree;
-    try {
-        tree = Json::parse(json);
-    } catch (const Json::parse_error& e) {
-        throw DataError(name, "", std::string("malformed JSON: ") + e.what());
-    }
-    Replace(name, -1, tree, name);
+    Replace(name, -1, DataFile::Parse(json, name), name);
 }
 
 void SceneManager::ProcessPendingLoad() {
@@ -162,7 +175,7 @@ void SceneManager::ProcessPendingLoad() {
     PendingLoad load = std::move(*s.pending);
     s.pending.reset();
     try {
-        LoadSceneNow(load.nameOrFile);
+        LoadNamed(load.nameOrFile);
     } catch (const std::exception& e) {
         Log::Error(std::string("SceneManager:LoadScene:") + e.what());
     }

@@ -27,10 +27,13 @@ public:
     static const std::vector<std::string>& BuildList();
 
     static void LoadScene(int buildIndex);
-    static void LoadScene(const std::string& nameOrFile);
+    // A scene of the scenes folder by name; ".." and absolute paths are refused.
+    static void LoadScene(const std::string& name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
 
     // Loads a scene now (not at the end of the frame): boot, tools and tests.
+    // A name ending in ".json" is a file path taken as given (the command
+    // line's --scene FILE); other names stay inside the scenes folder.
     static void LoadSceneNow(const std::string& nameOrFile);
     static void LoadSceneFromJson(const std::string& json, const std::string& name = "Inline");
 

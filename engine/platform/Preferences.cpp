@@ -7,16 +7,16 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <variant>
 
+#include "engine/base/DataError.h"
+#include "engine/base/DataFile.h"
 #include "engine/base/Subsystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
@@ -96,14 +96,18 @@ struct FormatError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-Value ParseEntry(const std::string& key, const Json& entry) {
+// The file is read as the engine reads every data file; the store itself is
+// written with sorted keys.
+using Document = engine::Json;
+
+Value ParseEntry(const std::string& key, const Document& entry) {
     auto fail = [&](const std::string& what) -> FormatError {
         return FormatError("value \"" + key + "\": " + what);
     };
     if (!entry.is_object() || entry.size() != 1)
         throw fail("expected an object with one of \"int\", \"float\", \"string\"");
     const std::string kind = entry.begin().key();
-    const Json& v = entry.begin().value();
+    const Document& v = entry.begin().value();
     if (kind == "int") {
         if (v.is_number_unsigned() &&
             v.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max()))
@@ -116,7 +120,13 @@ Value ParseEntry(const std::string& key, const Json& entry) {
         throw fail("expected a 32-bit integer");
     }
     if (kind == "float") {
-        if (v.is_number()) return static_cast<float>(v.get<double>());
+        if (v.is_number()) {
+            const double d = v.get<double>();
+            // Below 2^128 - 2^103 a double rounds to a finite float.
+            if (!(std::abs(d) < std::ldexp(1.0, 128) - std::ldexp(1.0, 103)))
+                throw fail("expected a number within the range of a float");
+            return static_cast<float>(d);
+        }
         if (v == "nan") return std::numeric_limits<float>::quiet_NaN();
         if (v == "inf") return std::numeric_limits<float>::infinity();
         if (v == "-inf") return -std::numeric_limits<float>::infinity();
@@ -129,12 +139,12 @@ Value ParseEntry(const std::string& key, const Json& entry) {
     throw fail("unknown value type \"" + kind + "\"");
 }
 
-std::map<std::string, Value> Parse(const std::string& text) {
-    Json file;
+std::map<std::string, Value> Parse(const std::string& text, const std::string& path) {
+    Document file;
     try {
-        file = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw FormatError(std::string("malformed JSON: ") + e.what());
+        file = DataFile::Parse(text, path);
+    } catch (const DataError& e) {
+        throw FormatError((e.Where().empty() ? "" : e.Where() + ": ") + e.Detail());
     }
     if (!file.is_object()) throw FormatError("expected an object");
     for (auto& [key, _] : file.items())
@@ -161,20 +171,14 @@ void WriteAtomically(const std::string& folder, const std::string& text) {
 }
 
 void MoveAside(const std::string& file, const std::string& reason) {
-    std::string aside;
-    for (int n = 1;; ++n) {
-        aside = file + ".corrupt-" + std::to_string(n);
-        std::error_code ec;
-        if (!fs::exists(aside, ec)) break;
-    }
-    std::error_code ec;
-    fs::rename(file, aside, ec);
-    if (ec) {
-        Log::Error("Preferences: \"" + file + "\" is not a valid preference store (" + reason +
-                   ") and cannot be moved aside: " + ec.message() + "; starting empty");
+    std::string error;
+    const std::string aside = DataFile::SetAside(file, error);
+    if (aside.empty()) {
+        Log::Error("Preferences: \"" + file + "\" is not a valid preference store (" + DataError::Printable(reason) +
+                   ") and cannot be moved aside: " + error + "; starting empty");
         return;
     }
-    Log::Warning("Preferences: \"" + file + "\" is not a valid preference store (" + reason +
+    Log::Warning("Preferences: \"" + file + "\" is not a valid preference store (" + DataError::Printable(reason) +
                  "); moved it to \"" + aside + "\" and started empty");
 }
 
@@ -187,18 +191,17 @@ void LoadFrom(State& s, const std::string& folder) {
     s.loaded = true;
     s.folder = folder;
     const std::string file = FileIn(folder);
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
+    if (DataFile::KindOf(file) == DataFile::Kind::Missing) return;
+    std::string text;
+    try {
+        text = DataFile::ReadText(file);
+    } catch (const DataError& e) {
         // Kept aside rather than overwritten by the next save.
-        MoveAside(file, "cannot read it");
+        MoveAside(file, e.Detail());
         return;
     }
     try {
-        s.values = Parse(text.str());
+        s.values = Parse(text, file);
     } catch (const FormatError& e) {
         MoveAside(file, e.what());
     }

@@ -7,12 +7,11 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <vector>
 
 #include "engine/base/DataError.h"
+#include "engine/base/DataFile.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Folders.h"
 #include "engine/base/Log.h"
@@ -48,21 +47,7 @@ std::vector<const FieldInfo*> MarkedFields(const engine::TypeInfo& type) {
 }
 
 bool IsRegularFile(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
-// Reads a whole file; a file that exists but cannot be read counts as empty,
-// with an error, so the next candidate is tried.
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::Error("AutoSaveS:Load:cannot read:" + path);
-        return {};
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return engine::DataFile::KindOf(path) == engine::DataFile::Kind::Regular;
 }
 
 bool IsIntegerType(const FieldInfo& f) {
@@ -146,73 +131,106 @@ void AutoSaveS::Save() {
 
 void AutoSaveS::Load() {
     isLoaded = true;
-    std::string text;
-    if (IsRegularFile(fullSavePath())) text = ReadAll(fullSavePath());
-    if (text.empty() && IsRegularFile(legacySavePath())) text = ReadAll(legacySavePath());
+    using engine::DataFile;
+    // The first path that holds anything is the record's file; a damaged one
+    // is set aside there and then, before a later Save could replace it.
+    std::string file, text;
+    for (const std::string& path : {fullSavePath(), legacySavePath()}) {
+        if (DataFile::KindOf(path) == DataFile::Kind::Missing) continue;
+        try {
+            text = DataFile::ReadText(path);
+        } catch (const engine::DataError& e) {
+            SetAside(path, e);
+            return;
+        }
+        file = path;
+        if (!text.empty()) break;
+    }
     if (text.empty()) {
         engine::Log::Warning("Can Not Found Save:" + savePath);
         return;
     }
-    Json members;
     try {
-        members = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        engine::Log::Error("AutoSaveS:Load:" + savePath + ":" + e.what());
-        return;
+        Json members = DataFile::Parse(text, file);
+        if (!members.is_object())
+            throw engine::DataError(file, "", std::string("expected a JSON object, found ") + members.type_name());
+        ApplySavedFields(members, file);
+    } catch (const engine::DataError& e) {
+        SetAside(file, e);
     }
-    if (!members.is_object()) {
-        engine::Log::Error("AutoSaveS:Load:" + savePath + ":expected a JSON object, found " +
-                           members.type_name());
-        return;
-    }
-    ApplySavedFields(members);
 }
 
-void AutoSaveS::ApplySavedFields(const Json& members) {
+void AutoSaveS::SetAside(const std::string& file, const engine::DataError& why) {
+    std::string error;
+    const std::string aside = engine::DataFile::SetAside(file, error);
+    if (aside.empty()) {
+        engine::Log::Error("AutoSaveS:Load:" + std::string(why.what()) + "; cannot move it aside: " + error +
+                           "; starting with the authored values");
+        return;
+    }
+    engine::Log::Warning("AutoSaveS:Load:" + std::string(why.what()) + "; moved \"" + file + "\" to \"" + aside +
+                         "\" and started with the authored values");
+}
+
+void AutoSaveS::ApplySavedFields(const Json& members, const std::string& file) {
     void* self = static_cast<engine::Asset*>(this);
-    for (const FieldInfo* f : MarkedFields(*GetTypeInfo())) {
-        auto it = members.find(f->name);
-        if (it == members.end()) continue;
-        const Json& value = *it;
-        engine::LoadContext ctx{fullSavePath(), "/" + f->name};
-        const Json previous = f->write(self);
-        try {
-            if (value.is_array() || value.is_object()) {
-                engine::Log::Message("jToken:" + f->name);
-                f->read(self, value, ctx);
-            } else if (f->typeName == "enum") {
-                engine::Log::Message("IsEnum:" + f->name);
-                if (!value.is_number_integer()) ctx.Fail("expected an enumeration number");
-                constexpr int64_t lo = std::numeric_limits<int32_t>::min();
-                constexpr int64_t hi = std::numeric_limits<int32_t>::max();
-                bool fits = value.is_number_unsigned()
-                                ? value.get<uint64_t>() <= uint64_t{hi}
-                                : value.get<int64_t>() >= lo && value.get<int64_t>() <= hi;
-                if (!fits) ctx.Fail("enumeration number out of range");
-                f->read(self, Json(static_cast<int32_t>(value.get<int64_t>())), ctx);
-            } else {
-                engine::Log::Message("other:" + f->name);
-                if (value.is_number_float() && f->typeName == "int" &&
-                    !(std::abs(value.get<double>()) < 9.2e18))
-                    ctx.Fail("number out of range");
-                f->read(self, value, ctx);
-            }
-            // The reflection layer converts numbers without range checks; a
-            // value that does not come back unchanged did not fit the field.
-            const Json stored = f->write(self);
-            if (IsIntegerType(*f) && stored != value) ctx.Fail("number out of range");
-            if (f->typeName == "float" && value.is_number() && stored.is_number_float() &&
-                !std::isfinite(stored.get<double>()))
-                ctx.Fail("number out of range");
-        } catch (const std::exception& e) {
+    const std::vector<const FieldInfo*> fields = MarkedFields(*GetTypeInfo());
+    // A record is whole or not at all: if any member does not fit its field,
+    // every field goes back to the value it had before the load.
+    std::vector<Json> before;
+    for (const FieldInfo* f : fields) before.push_back(f->write(self));
+    try {
+        for (const FieldInfo* f : fields) ApplySavedField(*f, members, file);
+    } catch (const std::exception&) {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            engine::LoadContext ctx{file, "/" + fields[i]->name};
             try {
-                f->read(self, previous, ctx);
+                fields[i]->read(self, before[i], ctx);
             } catch (const std::exception&) {
             }
-            // This field and the later ones keep their previous values.
-            engine::Log::Error("AutoSaveS:Load:" + std::string(e.what()));
-            return;
         }
+        throw;
+    }
+}
+
+void AutoSaveS::ApplySavedField(const FieldInfo& field, const Json& members, const std::string& file) {
+    const FieldInfo* f = &field;
+    void* self = static_cast<engine::Asset*>(this);
+    auto it = members.find(f->name);
+    if (it == members.end()) return;
+    const Json& value = *it;
+    engine::LoadContext ctx{file, "/" + engine::DataFile::PointerSegment(f->name)};
+    try {
+        if (value.is_array() || value.is_object()) {
+            engine::Log::Message("jToken:" + f->name);
+            f->read(self, value, ctx);
+        } else if (f->typeName == "enum") {
+            engine::Log::Message("IsEnum:" + f->name);
+            if (!value.is_number_integer()) ctx.Fail("expected an enumeration number");
+            constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+            constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+            bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= uint64_t{hi}
+                                                   : value.get<int64_t>() >= lo && value.get<int64_t>() <= hi;
+            if (!fits) ctx.Fail("expected an enumeration number of 32 bits");
+            f->read(self, Json(static_cast<int32_t>(value.get<int64_t>())), ctx);
+        } else {
+            engine::Log::Message("other:" + f->name);
+            if (value.is_number_float() && f->typeName == "int" && !(std::abs(value.get<double>()) < 9.2e18))
+                ctx.Fail("expected a 32-bit integer");
+            f->read(self, value, ctx);
+        }
+        // The reflection layer converts numbers without range checks; a
+        // value that does not come back unchanged did not fit the field.
+        const Json stored = f->write(self);
+        if (IsIntegerType(*f) && stored != value) ctx.Fail("expected 32-bit integers");
+        if (f->typeName == "float" && value.is_number() && stored.is_number_float() &&
+            !std::isfinite(stored.get<double>()))
+            ctx.Fail("expected a number within the range of a float");
+    } catch (const engine::DataError&) {
+        throw;
+    } catch (const std::exception&) {
+        // A conversion the field itself rejected without naming the place.
+        ctx.Fail("expected a value of type " + f->typeName);
     }
 }
 

@@ -4,10 +4,14 @@
 // are the defaults; the record loads itself from its file when the asset first
 // becomes active and rewrites the whole file whenever its owner calls Save.
 // The save folder is created by the application's start-up, never here.
+// A file that cannot be loaded (unreadable, not JSON, a member that does not
+// fit its field) is moved aside to "<file>.corrupt-<n>" at once, with one
+// warning, and the record keeps its authored values.
 #pragma once
 
 #include <string>
 
+#include "engine/base/DataError.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Fields.h"
 #include "framework/utility/RuntimeData.h"
@@ -44,7 +48,13 @@ protected:
 private:
     // The record's marked fields as the JSON object that Save writes.
     engine::Json SavedFields();
-    void ApplySavedFields(const engine::Json& members);
+    // Throw DataError naming the file and the member; on failure every field
+    // keeps its value from before the load.
+    void ApplySavedFields(const engine::Json& members, const std::string& file);
+    void ApplySavedField(const engine::FieldInfo& field, const engine::Json& members, const std::string& file);
+    // Moves a file that cannot be loaded to "<file>.corrupt-<n>", so no later
+    // Save overwrites what may still be the player's progress.
+    void SetAside(const std::string& file, const engine::DataError& why);
 };
 
 }  // namespace Loomkit

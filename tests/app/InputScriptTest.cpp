@@ -90,7 +90,7 @@ TEST(InputScript, BadScriptsNameTheFileAndTheAction) {
         {"[{\"at\": 0.1, \"action\": \"pointerUp\", \"x\": 0.5}]", "/0", "x and y go together"},
         {"[3]", "/0", "expected an action object"},
         {"{\"at\": 0.1, \"action\": \"quit\"}", "/", "expected an array of timed actions"},
-        {"[{\"at\": 0.1, \"action\": \"quit\"}", "/", "malformed JSON"},
+        {"[{\"at\": 0.1, \"action\": \"quit\"}", "/1", "malformed JSON: the text ends"},
     };
     ProgramRun p;
     const std::string file = p.Write("bad.json", "");
@@ -110,6 +110,6 @@ TEST(InputScript, BadScriptsNameTheFileAndTheAction) {
     }
     auto missing = p.Run(DemoRun({"--script", "missing.json"}));
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("missing.json: /: cannot read the input script"), std::string::npos)
+    EXPECT_NE(missing.err.find("missing.json: /: cannot read the file: No such file"), std::string::npos)
         << missing.err;
 }

@@ -80,7 +80,7 @@ TEST(Run, ABadSceneNamesTheFileAndTheField) {
          "arvelle: cannot load the scene: scenes/Broken.json: /objects/1/components/0/legSecs: "
          "unknown field "
          "\"legSecs\""},
-        {{"--scene", "NoSuchScene"}, "NoSuchScene.json: /: cannot read the scene file"},
+        {{"--scene", "NoSuchScene"}, "NoSuchScene.json: /: cannot read the file: No such file"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--headless", "--frames", "5", "--data-dir", "data"};

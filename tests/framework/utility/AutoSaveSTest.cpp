@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "SaveRecordFixture.h"
 #include "engine/core/Resources.h"
@@ -176,62 +179,159 @@ TEST(AutoSaveS, LegacyFileIsReadWhenTheFullPathYieldsNothingAndDeletedBySave) {
     }
 }
 
-TEST(AutoSaveS, TextThatIsNotAnObjectChangesNothing) {
-    const char* texts[] = {"{ \"count\": ", "[1, 2, 3]", "42", "\"text\"", "garbage"};
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
+namespace {
+
+// A file that cannot be loaded is moved to "<file>.corrupt-1" with its bytes
+// intact before anything could overwrite it; one warning names both paths.
+void ExpectSetAside(engine::Harness& h, const std::string& file, const std::string& bytes) {
+    EXPECT_FALSE(Exists(file));
+    ASSERT_TRUE(Exists(file + ".corrupt-1"));
+    EXPECT_EQ(ReadTextFile(file + ".corrupt-1"), bytes);
+    auto warnings = h.Logs().Lines(LogType::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"" + file + "\""), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("\"" + file + ".corrupt-1\""), std::string::npos) << warnings[0];
+    EXPECT_EQ(h.Logs().Count(LogType::Error), 0u);
+}
+
+}  // namespace
+
+TEST(AutoSaveS, TextThatIsNotAnObjectIsSetAsideAndChangesNothing) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+    const Case cases[] = {
+        {"{ \"count\": ", "the text ends"},
+        {"[1, 2, 3]", "expected a JSON object, found array"},
+        {"42", "expected a JSON object, found number"},
+        {"\"text\"", "expected a JSON object, found string"},
+        {"garbage", "malformed JSON"},
+        {"{\"count\": 1e400}", "expected a number a double can hold"},
+        {"{\"count\": 1, \"title\": \"\xff\"}", "malformed JSON"},
+        {deep.c_str(), "levels of nesting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text).substr(0, 40));
         engine::Harness h;
         SaveFolder();
-        WriteTextFile(h.DataDir() + "/LoomSave/bad.json", text);
+        const std::string file = h.DataDir() + "/LoomSave/bad.json";
+        WriteTextFile(file, c.text);
         TestRecord& r = AddRecord("bad", false);
         r.count = 3;
         r.Load();
         EXPECT_TRUE(r.isLoaded);
         EXPECT_EQ(r.count, 3);
-        EXPECT_EQ(h.Logs().Count(LogType::Error), 1u);
+        ExpectSetAside(h, file, c.text);
+        auto warnings = h.Logs().Lines(LogType::Warning);
+        if (!warnings.empty()) {
+            EXPECT_NE(warnings[0].find(c.reason), std::string::npos) << warnings[0];
+        }
+        // The next save writes a fresh file and leaves the set-aside one alone.
+        r.Save();
+        EXPECT_EQ(ReadTextFile(file + ".corrupt-1"), c.text);
+        EXPECT_TRUE(Exists(file));
     }
 }
 
-TEST(AutoSaveS, UnconvertibleMemberStopsTheLoadAtThatField) {
-    // Field order: count, ratio, flag, title, tint, levels, slot. Fields before
-    // the bad one keep their newly loaded values; it and the later ones keep
-    // their previous values.
+TEST(AutoSaveS, UnconvertibleMemberSetsTheFileAsideAndKeepsEveryValue) {
+    // Field order: count, ratio, flag, title, tint, levels, slot. Whatever
+    // member is bad, no field takes a value from the file.
     struct Case {
         const char* name;
         const char* bad;  // the member that cannot be converted
-        bool earlierLoad;
+        const char* where;
     };
     const Case cases[] = {
-        {"null for a number", R"("count": null)", false},
-        {"text for a number", R"("count": "seven")", false},
-        {"number beyond 32 bits", R"("count": 4294967296)", false},
-        {"fraction for an int", R"("count": 1.5)", false},
-        {"text for an enumeration", R"("tint": "Blue")", true},
-        {"enumeration beyond 32 bits", R"("tint": 4294967296)", true},
-        {"null in an array", R"("levels": [1, null])", true},
-        {"text in an array", R"("levels": [1, "x"])", true},
-        {"array element beyond 32 bits", R"("levels": [1, 4294967296])", true},
+        {"null for a number", R"("count": null)", "/count"},
+        {"text for a number", R"("count": "seven")", "/count"},
+        {"number beyond 32 bits", R"("count": 4294967296)", "/count"},
+        {"fraction for an int", R"("count": 1.5)", "/count"},
+        {"text for an enumeration", R"("tint": "Blue")", "/tint"},
+        {"enumeration beyond 32 bits", R"("tint": 4294967296)", "/tint"},
+        {"null in an array", R"("levels": [1, null])", "/levels/1"},
+        {"text in an array", R"("levels": [1, "x"])", "/levels/1"},
+        {"array element beyond 32 bits", R"("levels": [1, 4294967296])", "/levels/1"},
+        {"float beyond a float", R"("ratio": 1e300)", "/ratio"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Harness h;
         SaveFolder();
-        WriteTextFile(h.DataDir() + "/LoomSave/conv.json",
-                  std::string(R"({ "slot": { "id": 5, "label": "n" }, "title": "new", )") + c.bad +
-                      (std::string(c.bad).rfind("\"count\"", 0) == 0 ? "" : R"(, "count": 8)") +
-                      " }");
+        const std::string file = h.DataDir() + "/LoomSave/conv.json";
+        const std::string text =
+            std::string(R"({ "slot": { "id": 5, "label": "n" }, "title": "new", )") + c.bad +
+            (std::string(c.bad).rfind("\"count\"", 0) == 0 ? "" : R"(, "count": 8)") + " }";
+        WriteTextFile(file, text);
         TestRecord& r = AddRecord("conv", false);
         r.count = 3;
         r.title = "old";
         r.levels = {4, 4};
         r.Load();
-        EXPECT_EQ(r.count, c.earlierLoad ? 8 : 3);
-        EXPECT_EQ(r.title, c.earlierLoad ? "new" : "old");
+        EXPECT_EQ(r.count, 3);
+        EXPECT_EQ(r.title, "old");
+        EXPECT_FLOAT_EQ(r.ratio, 0.0f);
         EXPECT_EQ(r.tint, Tint::Red);
         EXPECT_EQ(r.levels, (std::vector<int32_t>{4, 4}));  // restored whole, not half-read
         EXPECT_EQ(r.slot.id, 0);
-        EXPECT_EQ(h.Logs().Count(LogType::Error), 1u);
+        ExpectSetAside(h, file, text);
+        auto warnings = h.Logs().Lines(LogType::Warning);
+        if (!warnings.empty()) {
+            EXPECT_NE(warnings[0].find(file + ": " + c.where + ": "), std::string::npos) << warnings[0];
+        }
     }
+}
+
+TEST(AutoSaveS, AFileThatCannotBeOpenedAsDataIsSetAside) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
+        {"a folder", [](const std::string& f) { std::filesystem::create_directories(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Harness h;
+        SaveFolder();
+        const std::string file = h.DataDir() + "/LoomSave/odd.json";
+        c.make(file);
+        TestRecord& r = AddRecord("odd", false);
+        r.count = 3;
+        r.Load();  // returns at once, even for a pipe no one writes to
+        EXPECT_EQ(r.count, 3);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(file + ".corrupt-1")));
+        EXPECT_EQ(h.Logs().Count(LogType::Warning), 1u);
+        r.Save();
+        EXPECT_TRUE(Exists(file));
+    }
+}
+
+TEST(AutoSaveS, ASecondBadFileTakesTheNextFreeName) {
+    engine::Harness h;
+    SaveFolder();
+    const std::string file = h.DataDir() + "/LoomSave/twice.json";
+    WriteTextFile(file + ".corrupt-1", "first");
+    WriteTextFile(file, "second");
+    TestRecord& r = AddRecord("twice", false);
+    r.Load();
+    EXPECT_EQ(ReadTextFile(file + ".corrupt-1"), "first");
+    EXPECT_EQ(ReadTextFile(file + ".corrupt-2"), "second");
+}
+
+TEST(AutoSaveS, ABadLegacyFileIsSetAsideToo) {
+    engine::Harness h;
+    SaveFolder();
+    const std::string legacy = h.DataDir() + "/old";
+    WriteTextFile(legacy, "{ \"count\": \"many\" }");
+    TestRecord& r = AddRecord("old", false);
+    r.count = 2;
+    r.Load();
+    EXPECT_EQ(r.count, 2);
+    ExpectSetAside(h, legacy, "{ \"count\": \"many\" }");
 }
 
 TEST(AutoSaveS, FailedWriteKeepsLegacyFileAndValues) {
