@@ -6,7 +6,8 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <vector>
+
+#include "engine/base/Signal.h"
 
 namespace engine {
 
@@ -26,16 +27,16 @@ public:
     void ThrowIfCancellationRequested() const {
         if (IsCancellationRequested()) throw TaskCanceledException();
     }
-    // Runs at once if already cancelled. Returns an id for Unregister.
-    int Register(std::function<void()> callback) const;
-    void Unregister(int id) const;
+    // Runs at once if already cancelled (and returns 0). Returns an id for
+    // Unregister.
+    ConnectionId Register(std::function<void()> callback) const;
+    void Unregister(ConnectionId id) const;
 
 private:
     friend class CancellationSource;
     struct State {
         bool cancelled = false;
-        int nextId = 1;
-        std::vector<std::pair<int, std::function<void()>>> callbacks;
+        Signal<void()> callbacks;
     };
     explicit CancellationToken(std::shared_ptr<State> s) : state_(std::move(s)) {}
     std::shared_ptr<State> state_;
@@ -53,33 +54,26 @@ private:
     std::shared_ptr<CancellationToken::State> state_;
 };
 
-inline int CancellationToken::Register(std::function<void()> callback) const {
+inline ConnectionId CancellationToken::Register(std::function<void()> callback) const {
     if (!state_) return 0;
     if (state_->cancelled) {
         callback();
         return 0;
     }
-    int id = state_->nextId++;
-    state_->callbacks.emplace_back(id, std::move(callback));
-    return id;
+    return state_->callbacks.Connect(std::move(callback));
 }
 
-inline void CancellationToken::Unregister(int id) const {
-    if (!state_) return;
-    auto& cbs = state_->callbacks;
-    for (auto it = cbs.begin(); it != cbs.end(); ++it)
-        if (it->first == id) {
-            cbs.erase(it);
-            return;
-        }
+inline void CancellationToken::Unregister(ConnectionId id) const {
+    if (state_) state_->callbacks.Disconnect(id);
 }
 
 inline void CancellationSource::Cancel() {
     if (state_->cancelled) return;
     state_->cancelled = true;
-    auto callbacks = std::move(state_->callbacks);
-    state_->callbacks.clear();
-    for (auto& [_, cb] : callbacks) cb();
+    // Each callback runs once: the list is emptied before any of them runs.
+    auto callbacks = state_->callbacks.Take();
+    state_->callbacks.Clear();
+    callbacks.Raise();
 }
 
 }  // namespace engine

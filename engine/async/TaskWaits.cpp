@@ -16,7 +16,7 @@ struct Waiter {
     double until = 0;
     std::function<bool()> predicate;
     CancellationToken token;
-    int registration = 0;
+    ConnectionId registration = 0;
 };
 
 std::vector<std::shared_ptr<Waiter>>& waiters() {

@@ -4,19 +4,23 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
-#include <map>
+#include "engine/base/Signal.h"
 
 namespace engine {
 
 namespace {
 
 struct LogState {
+    // Held while listeners run, and by RemoveListener: once that returns, the
+    // removed listener runs on no thread. Recursive, so a listener may log.
+    std::recursive_mutex raising;
     std::mutex mutex;
     std::shared_ptr<spdlog::logger> console;
     std::shared_ptr<spdlog::logger> file;
     bool consoleOn = true;
-    std::map<int, Log::Listener> listeners;
-    int nextId = 1;
+    // Guarded by the mutex like the rest; raised outside it, so that a
+    // listener may log.
+    Signal<void(const LogEntry&)> listeners;
 };
 
 LogState& state() {
@@ -34,7 +38,8 @@ spdlog::level::level_enum LevelOf(LogType t) {
 
 void Write(LogType type, const std::string& text) {
     auto& s = state();
-    std::vector<Log::Listener> listeners;
+    std::lock_guard raising(s.raising);
+    Signal<void(const LogEntry&)>::Snapshot listeners;
     {
         std::lock_guard lock(s.mutex);
         if (s.consoleOn) {
@@ -45,10 +50,9 @@ void Write(LogType type, const std::string& text) {
             s.console->log(LevelOf(type), text);
         }
         if (s.file) s.file->log(LevelOf(type), text);
-        for (auto& [_, l] : s.listeners) listeners.push_back(l);
+        listeners = s.listeners.Take();
     }
-    LogEntry entry{type, text};
-    for (auto& l : listeners) l(entry);
+    listeners.Raise(LogEntry{type, text});
 }
 
 }  // namespace
@@ -93,22 +97,21 @@ void Log::Flush() {
     if (state().console) state().console->flush();
 }
 
-int Log::AddListener(Listener listener) {
+ConnectionId Log::AddListener(Listener listener) {
     std::lock_guard lock(state().mutex);
-    int id = state().nextId++;
-    state().listeners[id] = std::move(listener);
-    return id;
+    return state().listeners.Connect(std::move(listener));
 }
 
-void Log::RemoveListener(int id) {
+void Log::RemoveListener(ConnectionId id) {
+    std::lock_guard raising(state().raising);
     std::lock_guard lock(state().mutex);
-    state().listeners.erase(id);
+    state().listeners.Disconnect(id);
 }
 
 void Log::Reset() {
     SetFile("");
     std::lock_guard lock(state().mutex);
-    state().listeners.clear();
+    state().listeners.Clear();
 }
 
 LogCapture::LogCapture() {

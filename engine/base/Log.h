@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ScopedConnection.h"
+
 namespace engine {
 
 enum class LogType { Message, Warning, Error, Exception };
@@ -33,8 +35,8 @@ public:
 
     // Called for every entry, on the thread that logged it.
     using Listener = std::function<void(const LogEntry&)>;
-    static int AddListener(Listener listener);
-    static void RemoveListener(int id);
+    static ConnectionId AddListener(Listener listener);
+    static void RemoveListener(ConnectionId id);
     static void Reset();
 
     static std::string Describe(std::exception_ptr e);
@@ -54,7 +56,7 @@ public:
     void Clear();
 
 private:
-    int id_;
+    ConnectionId id_;
     mutable std::mutex mutex_;
     std::vector<LogEntry> entries_;
 };

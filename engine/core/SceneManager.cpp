@@ -1,7 +1,6 @@
 #include "engine/core/SceneManager.h"
 
 #include <filesystem>
-#include <map>
 #include <optional>
 
 #include "engine/base/DataError.h"
@@ -29,8 +28,7 @@ struct State {
     std::unique_ptr<Scene> active;
     std::unique_ptr<Scene> persistent;
     std::optional<PendingLoad> pending;
-    std::map<int, SceneManager::SceneChanged> listeners;
-    int nextId = 1;
+    Signal<void(Scene&, Scene&)> sceneChanged;
 };
 
 State& state() {
@@ -62,8 +60,7 @@ void Replace(const std::string& name, int index, const Json& tree, const std::st
     Instantiator::LoadScene(*s.active, tree, file);
     Scene empty("", -1);
     Scene& prev = previous ? *previous : empty;
-    auto listeners = s.listeners;
-    for (auto& [_, l] : listeners) l(prev, *s.active);
+    s.sceneChanged.Raise(prev, *s.active);
 }
 
 bool IsFilePath(const std::string& nameOrFile) { return nameOrFile.ends_with(".json"); }
@@ -185,13 +182,17 @@ void SceneManager::ProcessPendingLoad() {
     }
 }
 
-int SceneManager::AddActiveSceneChanged(SceneChanged listener) {
-    int id = state().nextId++;
-    state().listeners[id] = std::move(listener);
-    return id;
+Signal<void(Scene&, Scene&)>& SceneManager::ActiveSceneChanged() {
+    return state().sceneChanged;
 }
 
-void SceneManager::RemoveActiveSceneChanged(int id) { state().listeners.erase(id); }
+ConnectionId SceneManager::AddActiveSceneChanged(SceneChanged listener) {
+    return state().sceneChanged.Connect(std::move(listener));
+}
+
+void SceneManager::RemoveActiveSceneChanged(ConnectionId id) {
+    state().sceneChanged.Disconnect(id);
+}
 
 void SceneManager::SetScenesFolder(const std::string& folder) {
     state().folder = folder;
@@ -212,7 +213,7 @@ void SceneManager::Reset() {
     s.active.reset();
     s.persistent.reset();
     s.pending.reset();
-    s.listeners.clear();
+    s.sceneChanged.Clear();
     s.folder = std::string(ARVELLE_ASSETS_DIR) + "/scenes";
     s.buildList.reset();
 }

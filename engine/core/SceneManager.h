@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Signal.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -38,8 +39,9 @@ public:
     static void LoadSceneFromJson(const std::string& json, const std::string& name = "Inline");
 
     using SceneChanged = std::function<void(Scene& previous, Scene& next)>;
-    static int AddActiveSceneChanged(SceneChanged listener);
-    static void RemoveActiveSceneChanged(int id);
+    static Signal<void(Scene& previous, Scene& next)>& ActiveSceneChanged();
+    static ConnectionId AddActiveSceneChanged(SceneChanged listener);
+    static void RemoveActiveSceneChanged(ConnectionId id);
 
     // Runs a requested load; called by the frame loop after the destroys.
     static void ProcessPendingLoad();

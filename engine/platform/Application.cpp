@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <thread>
 
 #include "engine/core/Component.h"
@@ -45,9 +44,8 @@ struct State {
     bool paused = false;
     bool focused = true;
     bool quitNotified = false;
-    int nextId = 1;
-    std::map<int, std::function<void(bool)>> pause, focus;
-    std::map<int, std::function<void()>> quitting;
+    Signal<void(bool)> pause, focus;
+    Signal<void()> quitting;
 };
 
 State& state() {
@@ -74,12 +72,6 @@ void ForEachLiveComponent(const std::function<void(Component&)>& visit) {
                 Log::Exception(std::current_exception());
             }
         }
-}
-
-template <class M, class... A>
-void Notify(const M& listeners, A... args) {
-    auto copy = listeners;
-    for (auto& [_, l] : copy) l(args...);
 }
 
 // The scheme of an address as RFC 3986 defines it (a letter, then letters,
@@ -215,46 +207,49 @@ bool Application::IsFocused() {
 void Application::SetPaused(bool paused) {
     if (state().paused == paused) return;
     state().paused = paused;
-    Notify(state().pause, paused);
+    state().pause.Raise(paused);
     ForEachLiveComponent([&](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Application::SetFocused(bool focused) {
     if (state().focused == focused) return;
     state().focused = focused;
-    Notify(state().focus, focused);
+    state().focus.Raise(focused);
     ForEachLiveComponent([&](Component& c) { c.OnApplicationFocus(focused); });
 }
 
-int Application::AddPauseListener(std::function<void(bool)> listener) {
-    int id = state().nextId++;
-    state().pause[id] = std::move(listener);
-    return id;
+Signal<void(bool)>& Application::PauseChanged() {
+    return state().pause;
+}
+Signal<void(bool)>& Application::FocusChanged() {
+    return state().focus;
+}
+Signal<void()>& Application::Quitting() {
+    return state().quitting;
 }
 
-int Application::AddFocusListener(std::function<void(bool)> listener) {
-    int id = state().nextId++;
-    state().focus[id] = std::move(listener);
-    return id;
+ConnectionId Application::AddPauseListener(std::function<void(bool)> listener) {
+    return state().pause.Connect(std::move(listener));
 }
 
-int Application::AddQuittingListener(std::function<void()> listener) {
-    int id = state().nextId++;
-    state().quitting[id] = std::move(listener);
-    return id;
+ConnectionId Application::AddFocusListener(std::function<void(bool)> listener) {
+    return state().focus.Connect(std::move(listener));
 }
 
-void Application::RemoveListener(int id) {
-    state().pause.erase(id);
-    state().focus.erase(id);
-    state().quitting.erase(id);
+ConnectionId Application::AddQuittingListener(std::function<void()> listener) {
+    return state().quitting.Connect(std::move(listener));
+}
+
+void Application::RemoveListener(ConnectionId id) {
+    if (state().pause.Disconnect(id) || state().focus.Disconnect(id)) return;
+    state().quitting.Disconnect(id);
 }
 
 void Application::NotifyQuitting() {
     if (state().quitNotified) return;
     state().quitNotified = true;
     ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
-    Notify(state().quitting);
+    state().quitting.Raise();
 }
 
 void Application::Reset() {

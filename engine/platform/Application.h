@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Signal.h"
+
 namespace engine {
 
 // Platform codes as the engine reports them; the values are part of the
@@ -68,11 +70,16 @@ public:
     static void SetPaused(bool paused);
     static void SetFocused(bool focused);
 
-    // Run on the main thread, in the order added.
-    static int AddPauseListener(std::function<void(bool paused)> listener);
-    static int AddFocusListener(std::function<void(bool focused)> listener);
-    static int AddQuittingListener(std::function<void()> listener);
-    static void RemoveListener(int id);
+    // Raised on the main thread, in the order connected: pause and focus on
+    // each change, quitting once.
+    static Signal<void(bool paused)>& PauseChanged();
+    static Signal<void(bool focused)>& FocusChanged();
+    static Signal<void()>& Quitting();
+    static ConnectionId AddPauseListener(std::function<void(bool paused)> listener);
+    static ConnectionId AddFocusListener(std::function<void(bool focused)> listener);
+    static ConnectionId AddQuittingListener(std::function<void()> listener);
+    // Ids are unique across signals, so one call serves all three.
+    static void RemoveListener(ConnectionId id);
 
     // Raised once by Engine::Shutdown.
     static void NotifyQuitting();

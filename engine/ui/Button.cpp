@@ -14,23 +14,36 @@ void Button::Describe(Fields<Button>& f) {
     f("interactable", &Button::interactable)("onClick", &Button::onClick);
 }
 
-int Button::AddListener(Listener listener) {
+namespace {
+
+// A failing listener is logged and the click goes on to the next one.
+Button::Listener Guarded(Button::Listener listener) {
     if (!listener) throw std::invalid_argument("Button::AddListener: empty listener");
-    int id = nextId_++;
-    listeners_.push_back({id, std::move(listener)});
-    return id;
+    return [listener = std::move(listener)] {
+        try {
+            listener();
+        } catch (...) {
+            Log::Exception(std::current_exception());
+        }
+    };
 }
 
-bool Button::RemoveListener(int id) {
-    auto it = std::find_if(listeners_.begin(), listeners_.end(),
-                           [id](const Entry& e) { return e.id == id; });
-    if (it == listeners_.end()) return false;
-    listeners_.erase(it);
-    return true;
+}  // namespace
+
+ConnectionId Button::AddListener(Listener listener) {
+    return listeners_.Connect(Guarded(std::move(listener)));
+}
+
+ConnectionId Button::AddListener(const Object& owner, Listener listener) {
+    return listeners_.Connect(owner, Guarded(std::move(listener)));
+}
+
+bool Button::RemoveListener(ConnectionId id) {
+    return listeners_.Disconnect(id);
 }
 
 void Button::RemoveAllListeners() {
-    listeners_.clear();
+    listeners_.Clear();
 }
 
 bool Button::IsInteractable() const {
@@ -41,7 +54,7 @@ bool Button::Click() {
     if (!IsInteractable()) return false;
     // Copies: a listener may add or remove listeners, or destroy the button.
     std::vector<UiCall> calls = onClick;
-    std::vector<Entry> listeners = listeners_;
+    Signal<void()>::Snapshot listeners = listeners_.Take();
     std::string owner = "Button " + Owner().GetName();
     for (auto& call : calls) {
         try {
@@ -50,13 +63,7 @@ bool Button::Click() {
             Log::Exception(std::current_exception());
         }
     }
-    for (auto& entry : listeners) {
-        try {
-            entry.fn();
-        } catch (...) {
-            Log::Exception(std::current_exception());
-        }
-    }
+    listeners.Raise();
     return true;
 }
 

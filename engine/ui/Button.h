@@ -1,5 +1,6 @@
 // A clickable UI control. Code adds listeners (AddListener returns an id for
-// RemoveListener); screen templates list calls in `onClick`. A click, by tap
+// RemoveListener; a listener added with its owner ends with that object);
+// screen templates list calls in `onClick`. A click, by tap
 // or by Click(), runs the authored calls first and then the listeners in the
 // order they were added, only while the button is interactable: its own flag
 // and every enclosing CanvasGroup's.
@@ -8,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/base/Signal.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/ui/IPointerClickHandler.h"
@@ -20,11 +22,12 @@ class Button : public Component, public IPointerClickHandler {
 public:
     using Listener = std::function<void()>;
 
-    int AddListener(Listener listener);
+    ConnectionId AddListener(Listener listener);
+    ConnectionId AddListener(const Object& owner, Listener listener);
     // False when no listener has that id.
-    bool RemoveListener(int id);
+    bool RemoveListener(ConnectionId id);
     void RemoveAllListeners();
-    size_t ListenerCount() const { return listeners_.size(); }
+    size_t ListenerCount() const { return listeners_.Count(); }
 
     // Own flag, enabled, active, and no enclosing group that forbids it.
     bool IsInteractable() const;
@@ -42,12 +45,7 @@ protected:
     void Awake() override;
 
 private:
-    struct Entry {
-        int id;
-        Listener fn;
-    };
-    std::vector<Entry> listeners_;
-    int nextId_ = 1;
+    Signal<void()> listeners_;
 };
 
 }  // namespace engine

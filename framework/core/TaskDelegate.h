@@ -9,16 +9,13 @@
 // be gone before the coroutine resumes.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <type_traits>
-#include <typeindex>
 #include <utility>
 
 #include "engine/async/Task.h"
+#include "engine/base/HandlerKey.h"
 
 namespace Brightloom {
 
@@ -30,18 +27,15 @@ public:
     TaskDelegate() = default;
 
     // A static function.
-    TaskDelegate(Function function) : type_(typeid(Function)) {
-        if (!function) return;
-        StoreKey(function);
-        call_ = function;
+    TaskDelegate(Function function) : key_(engine::HandlerKey::Function(function)) {
+        if (function) call_ = function;
     }
 
     // A member function bound to its object.
     template <class C>
     TaskDelegate(C* target, engine::Task<void> (C::*member)(T))
-        : target_(target), type_(typeid(C)) {
+        : key_(engine::HandlerKey::Member(target, member)) {
         if (!target || !member) return;
-        StoreKey(member);
         call_ = [target, member](T value) { return (target->*member)(std::move(value)); };
     }
 
@@ -51,10 +45,7 @@ public:
              !std::is_convertible_v<F, Function> &&
              std::is_invocable_r_v<engine::Task<void>, std::decay_t<F>&, T>)
         TaskDelegate(F&& callable)
-        : type_(typeid(std::decay_t<F>)) {
-        StoreKey(NextId());
-        call_ = std::forward<F>(callable);
-    }
+        : key_(engine::HandlerKey::Unique()), call_(std::forward<F>(callable)) {}
 
     // Capture-free lambdas: identified by their function, like a static one.
     template <class F>
@@ -66,35 +57,16 @@ public:
     engine::Task<void> operator()(T value) const { return call_(std::move(value)); }
     explicit operator bool() const { return static_cast<bool>(call_); }
 
-    bool operator==(const TaskDelegate& other) const {
-        return target_ == other.target_ && type_ == other.type_ &&
-               std::memcmp(key_, other.key_, sizeof(key_)) == 0;
-    }
+    bool operator==(const TaskDelegate& other) const { return key_ == other.key_; }
 
-    size_t Hash() const {
-        size_t h = std::hash<const void*>()(target_) ^ (type_.hash_code() << 1);
-        for (unsigned char b : key_) h = h * 131 + b;
-        return h;
-    }
+    size_t Hash() const { return key_.Hash(); }
 
     struct Hasher {
         size_t operator()(const TaskDelegate& d) const { return d.Hash(); }
     };
 
 private:
-    template <class K>
-    void StoreKey(const K& key) {
-        static_assert(sizeof(K) <= sizeof(key_), "function identity does not fit");
-        std::memcpy(key_, &key, sizeof(K));
-    }
-    static uint64_t NextId() {
-        static std::atomic<uint64_t> next{1};
-        return next++;
-    }
-
-    const void* target_ = nullptr;
-    std::type_index type_ = typeid(void);
-    unsigned char key_[2 * sizeof(void*)] = {};
+    engine::HandlerKey key_;
     std::function<engine::Task<void>(T)> call_;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,6 +85,36 @@ TEST(Log, ACaptureHearsOnlyWhileItLives) {
     EXPECT_EQ(outer.Lines(LogType::Message), (std::vector<std::string>{"both", "outer only"}));
     outer.Clear();
     EXPECT_TRUE(outer.Entries().empty());
+}
+
+TEST(Log, ARemovedListenerRunsOnNoThreadOnceRemoveListenerReturns) {
+    Log::SetConsole(false);
+    std::atomic<bool> stop{false};
+    std::atomic<int> logged{0};
+    ConnectionId counter = Log::AddListener([&](const LogEntry&) { ++logged; });
+    std::thread worker([&] {
+        while (!stop) Log::Message("from a worker");
+    });
+    int lateCalls = 0;
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<bool> removed{false}, heard{false};
+        std::atomic<int> late{0};
+        ConnectionId id = Log::AddListener([&](const LogEntry&) {
+            heard = true;
+            std::this_thread::yield();  // widen the window a removal could slip into
+            if (removed) ++late;
+        });
+        while (!heard) std::this_thread::yield();
+        Log::RemoveListener(id);
+        removed = true;
+        // Let the worker log a few more lines through the remaining listener.
+        for (int seen = logged; logged < seen + 3;) std::this_thread::yield();
+        lateCalls += late;
+    }
+    stop = true;
+    worker.join();
+    Log::RemoveListener(counter);
+    EXPECT_EQ(lateCalls, 0);
 }
 
 TEST_F(LogFolder, FileSinkWritesLevelsAndText) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/harness/Harness.h"
 #include "engine/platform/Application.h"
 
@@ -88,4 +91,35 @@ TEST(Application, OpenURLRefusesOtherSchemesAndUnsafeText) {
             EXPECT_EQ(errors[0].find(c.url), std::string::npos) << errors[0];
         }
     }
+}
+
+TEST(Application, ListenersHearChangesInOrderAndOneIdRemovesOneListener) {
+    Harness h;
+    std::vector<std::string> heard;
+    ConnectionId pause = Application::AddPauseListener(
+        [&](bool p) { heard.push_back(std::string("pause ") + (p ? "on" : "off")); });
+    ConnectionId focus = Application::AddFocusListener(
+        [&](bool f) { heard.push_back(std::string("focus ") + (f ? "on" : "off")); });
+    ConnectionId quit = Application::AddQuittingListener([&] { heard.push_back("quit"); });
+    ConnectionId second = Application::AddPauseListener([&](bool) { heard.push_back("second"); });
+
+    Application::SetPaused(true);
+    Application::SetPaused(true);  // no change: nobody hears it
+    Application::SetFocused(false);
+    EXPECT_EQ(heard, (std::vector<std::string>{"pause on", "second", "focus off"}));
+
+    // Each id names one listener, whichever of the three it was added to.
+    heard.clear();
+    Application::RemoveListener(pause);
+    Application::RemoveListener(focus);
+    Application::SetPaused(false);
+    Application::SetFocused(true);
+    Application::NotifyQuitting();
+    EXPECT_EQ(heard, (std::vector<std::string>{"second", "quit"}));
+
+    heard.clear();
+    for (ConnectionId id : {second, quit}) Application::RemoveListener(id);
+    Application::SetPaused(true);
+    Application::Quitting().Raise();
+    EXPECT_TRUE(heard.empty());
 }

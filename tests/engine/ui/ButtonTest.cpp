@@ -105,3 +105,19 @@ TEST(Button, ListenerThatThrowsIsLoggedAndTheOthersStillRun) {
     EXPECT_EQ(after, 1);
     EXPECT_TRUE(h.Logs().Contains("boom"));
 }
+
+TEST(Button, AListenerAddedWithItsOwnerEndsWithThatObject) {
+    Harness h;
+    auto& o = h.Instantiate(R"({"name": "Buy", "rect": true, "components": [{"type": "Button"}]})");
+    auto& screen = h.Instantiate(R"({"name": "Screen"})");
+    auto* button = o.GetComponent<Button>();
+    std::vector<std::string> calls;
+    button->AddListener(screen, [&] { calls.push_back("screen"); });
+    button->AddListener([&] { calls.push_back("free"); });
+    button->Click();
+    Destroy(screen);
+    h.Step();
+    button->Click();
+    EXPECT_EQ(calls, (std::vector<std::string>{"screen", "free", "free"}));
+    EXPECT_EQ(button->ListenerCount(), 1u);
+}
