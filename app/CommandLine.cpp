@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include "engine/platform/WallClock.h"
+
 namespace app {
 
 namespace {
@@ -108,6 +110,16 @@ std::string ParseIdentifier(const std::string& option, const std::string& text) 
     return text;
 }
 
+double ParseClock(const std::string& option, const std::string& text) {
+    auto start = engine::WallClock::ParseIso8601(text);
+    if (!start)
+        throw CommandLine::Error(option +
+                                 " expects a date and time like 2026-12-23T10:00:00, optionally "
+                                 "with an offset (Z, +01:00), got \"" +
+                                 text + "\"");
+    return *start;
+}
+
 std::string ParsePath(const std::string& option, const std::string& text) {
     if (text.empty()) throw CommandLine::Error(option + " expects a non-empty value");
     return text;
@@ -130,6 +142,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         {"--scene", [&](auto& o, auto& v) { cl.scene = ParsePath(o, v); }},
         {"--script", [&](auto& o, auto& v) { cl.script = ParsePath(o, v); }},
         {"--log", [&](auto& o, auto& v) { cl.logFile = ParsePath(o, v); }},
+        {"--clock", [&](auto& o, auto& v) { cl.clock = ParseClock(o, v); }},
+        {"--sdk-scenario", [&](auto& o, auto& v) { cl.sdkScenario = ParsePath(o, v); }},
         {"--device-id", [&](auto& o, auto& v) { cl.deviceId = ParseIdentifier(o, v); }},
         {"--sdk-int",
          [&](auto& o, auto& v) { cl.sdkInt = ParseInt(o, v, 1, "an API level of 1 or more"); }},
@@ -201,6 +215,12 @@ Runs the game in a window, or without one with --headless.
   --scene NAME|FILE   first scene: a name from assets/scenes or a .json file
   --script FILE       play a JSON list of timed input actions
   --log FILE          also write the log to FILE (size-capped, rotated)
+  --clock DATETIME    start the device's wall clock there (ISO 8601, e.g.
+                      2026-12-23T10:00:00 local or with Z/+01:00); default
+                      the machine's clock. Headless it then advances with
+                      the virtual clock
+  --sdk-scenario FILE how the SDK stand-ins behave (JSON; default: every ad
+                      fills after 0.5 s and pays a small revenue)
   --help              show this text
 
 Platform facts (defaults: the machine's device id, SDK 33, 1080x1920, the whole

@@ -33,6 +33,8 @@ public:
     std::string scene;
     std::string script;
     std::string logFile;
+    std::optional<double> clock;  // the wall clock's start, Unix seconds
+    std::string sdkScenario;
 
     // Platform facts; those not given keep the engine's defaults. The safe
     // area lies within the screen size (checked once every option is read).

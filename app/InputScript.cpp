@@ -7,11 +7,13 @@
 
 #include "engine/base/DataError.h"
 #include "engine/base/DataFile.h"
+#include "engine/base/DebugOptions.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/WallClock.h"
 
 namespace app {
 
@@ -38,6 +40,8 @@ const std::map<std::string, ActionSpec>& Specs() {
         {"focusLost", {Kind::FocusLost, {}, {}}},
         {"focusGained", {Kind::FocusGained, {}, {}}},
         {"quit", {Kind::Quit, {}, {}}},
+        {"clock", {Kind::Clock, {"advance"}, {}}},
+        {"debug", {Kind::Debug, {"category", "name"}, {}}},
     };
     return specs;
 }
@@ -115,6 +119,20 @@ InputScript::Action ParseAction(const Json& node, const std::string& file, const
             throw DataError(file, where + "/path", "expected the path of a UI object");
         action.path = node["path"].get<std::string>();
     }
+    if (node.contains("advance")) {
+        const Json& advance = node["advance"];
+        if (!advance.is_number() || !std::isfinite(advance.get<double>()) ||
+            advance.get<double>() < 0)
+            throw DataError(file, where + "/advance", "expected seconds of 0 or more");
+        action.advance = advance.get<double>();
+    }
+    for (auto [key, field] : {std::pair{"category", &action.category}, {"name", &action.name}}) {
+        if (!node.contains(key)) continue;
+        if (!node[key].is_string() || node[key].get<std::string>().empty())
+            throw DataError(file, where + "/" + key,
+                            std::string("expected the debug option's ") + key);
+        *field = node[key].get<std::string>();
+    }
     return action;
 }
 
@@ -128,6 +146,7 @@ InputScript InputScript::FromText(const std::string& text, const std::string& fi
     Json tree = engine::DataFile::Parse(text, file);
     if (!tree.is_array()) throw DataError(file, "", "expected an array of timed actions");
     InputScript script;
+    script.file_ = file;
     for (size_t i = 0; i < tree.size(); ++i) {
         const Action* previous = script.actions_.empty() ? nullptr : &script.actions_.back();
         script.actions_.push_back(ParseAction(tree[i], file, "/" + std::to_string(i), previous));
@@ -136,11 +155,13 @@ InputScript InputScript::FromText(const std::string& text, const std::string& fi
 }
 
 void InputScript::PlayUntil(double unscaledTime) {
-    while (next_ < actions_.size() && actions_[next_].at <= unscaledTime)
-        Perform(actions_[next_++]);
+    while (next_ < actions_.size() && actions_[next_].at <= unscaledTime) {
+        const size_t index = next_++;
+        Perform(actions_[index], index);
+    }
 }
 
-void InputScript::Perform(const Action& action) {
+void InputScript::Perform(const Action& action, size_t index) {
     auto pixels = [](engine::Vector2 fraction) {
         return engine::Vector2(fraction.x * static_cast<float>(engine::Screen::Width()),
                                fraction.y * static_cast<float>(engine::Screen::Height()));
@@ -177,6 +198,16 @@ void InputScript::Perform(const Action& action) {
             break;
         case Kind::Quit:
             engine::Application::Quit();
+            break;
+        case Kind::Clock:
+            engine::WallClock::Advance(action.advance);
+            break;
+        case Kind::Debug:
+            try {
+                engine::DebugOptions::Press(action.category, action.name);
+            } catch (const engine::DebugOptionError& e) {
+                throw DataError(file_, "/" + std::to_string(index), e.what());
+            }
             break;
     }
 }

@@ -6,11 +6,16 @@
 //     {"at": 1.0, "action": "click", "path": "Canvas/Start"},
 //     {"at": 1.2, "action": "pause"}, {"at": 1.4, "action": "resume"},
 //     {"at": 1.5, "action": "focusLost"}, {"at": 1.6, "action": "focusGained"},
+//     {"at": 1.7, "action": "clock", "advance": 86400},
+//     {"at": 1.8, "action": "debug", "category": "ADVERT", "name": "ShowRewarded"},
 //     {"at": 2.0, "action": "quit"} ]
 // `at` is unscaled seconds since start and must increase strictly; x and y
 // are screen fractions with (0, 0) at the bottom left. Loading validates the
 // whole file first: an unknown action or field, a missing field or a time out
-// of order is a DataError naming the file and the action's index.
+// of order is a DataError naming the file and the action's index. `clock`
+// moves the device's wall clock forward by seconds (days included); `debug`
+// presses a registered debug option, and one that is not registered when its
+// time comes is a DataError naming the category and the name.
 #pragma once
 
 #include <string>
@@ -31,7 +36,9 @@ public:
         Resume,
         FocusLost,
         FocusGained,
-        Quit
+        Quit,
+        Clock,
+        Debug
     };
 
     struct Action {
@@ -40,6 +47,8 @@ public:
         bool hasPosition = false;
         engine::Vector2 position{0, 0};  // screen fractions
         std::string path;                // click target
+        double advance = 0;              // clock: seconds forward
+        std::string category, name;      // debug option
     };
 
     static InputScript FromFile(const std::string& file);
@@ -51,8 +60,9 @@ public:
     const std::vector<Action>& Actions() const { return actions_; }
 
 private:
-    void Perform(const Action& action);
+    void Perform(const Action& action, size_t index);
 
+    std::string file_;
     std::vector<Action> actions_;
     size_t next_ = 0;
     engine::Vector2 pointer_{0, 0};  // last raw pointer position, in pixels

@@ -84,6 +84,7 @@ int Player::Run() {
     config.consoleLog = true;
     config.screenWidth = options_.screenWidth;
     config.screenHeight = options_.screenHeight;
+    config.wallClockStart = options_.clock;
     ApplyPlatformFacts();
 
     engine::Log::AddListener([](const engine::LogEntry& e) {
@@ -116,6 +117,12 @@ int Player::Run() {
             engine::Engine::Frame();
             ++frames_;
         }
+    } catch (const engine::DataError& e) {
+        // A scripted action that cannot be performed (a debug option that is
+        // not registered) ends the run as a bad script.
+        engine::Engine::Shutdown();
+        std::cerr << "arvelle: bad input script: " << e.what() << "\n";
+        return 1;
     } catch (const std::exception& e) {
         // The frame loop guards every callback; reaching this is an engine
         // fault, reported like a failed start.

@@ -7,6 +7,7 @@
 #include "app/InputScript.h"
 #include "app/Player.h"
 #include "engine/base/DataError.h"
+#include "sdk/core/Scenario.h"
 
 int main(int argc, char** argv) {
     app::CommandLine options;
@@ -26,6 +27,14 @@ int main(int argc, char** argv) {
             script = app::InputScript::FromFile(options.script);
         } catch (const engine::DataError& e) {
             std::cerr << "arvelle: bad input script: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    if (!options.sdkScenario.empty()) {
+        try {
+            sdk::Scenario::LoadFile(options.sdkScenario);
+        } catch (const engine::DataError& e) {
+            std::cerr << "arvelle: bad SDK scenario: " << e.what() << "\n";
             return 1;
         }
     }

@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include <set>
+
 namespace engine {
 
 namespace {
@@ -11,6 +13,9 @@ struct State {
     Vector2 rawPosition{0, 0};
     bool held = false, wentDown = false, wentUp = false;
     Vector2 position{0, 0};
+    std::set<std::string> keysDown;  // raw
+    bool keyPressedSinceSample = false;
+    bool anyKeyWentDown = false, anyKeyHeld = false;
 };
 
 std::function<bool(const std::string&)>& clickHandler() {
@@ -41,6 +46,20 @@ void Input::SetPointer(bool down, Vector2 position) {
 bool Input::ClickObject(const std::string& path) { return clickHandler() && clickHandler()(path); }
 void Input::SetClickHandler(std::function<bool(const std::string&)> handler) { clickHandler() = std::move(handler); }
 
+bool Input::AnyKeyWentDown() { return state().anyKeyWentDown; }
+bool Input::AnyKeyHeld() { return state().anyKeyHeld; }
+bool Input::KeyHeld(const std::string& key) { return state().keysDown.count(key) != 0; }
+
+void Input::SetKey(const std::string& key, bool down) {
+    auto& s = state();
+    if (down) {
+        // Key repeat sends "down" again while held: that is no new press.
+        if (s.keysDown.insert(key).second) s.keyPressedSinceSample = true;
+    } else {
+        s.keysDown.erase(key);
+    }
+}
+
 void Input::SetPointerPosition(Vector2 position) { state().rawPosition = position; }
 
 void Input::Sample() {
@@ -51,6 +70,9 @@ void Input::Sample() {
     s.held = s.rawDown;
     s.position = s.rawPosition;
     s.pressedSinceSample = s.releasedSinceSample = false;
+    s.anyKeyWentDown = s.keyPressedSinceSample;
+    s.anyKeyHeld = !s.keysDown.empty();
+    s.keyPressedSinceSample = false;
 }
 
 void Input::Reset() { state() = State{}; }

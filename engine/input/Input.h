@@ -1,6 +1,9 @@
-// The primary pointer: the first touch or the left mouse button. Backends and
-// input scripts report raw state with Set*; the frame loop samples it once per
-// frame so that "went down" and "went up" hold for exactly one frame.
+// The primary pointer (the first touch or the left mouse button) and the keys
+// (keyboard, or a phone's hardware buttons). Backends and input scripts report
+// raw state with Set*; the frame loop samples it once per frame so that "went
+// down" and "went up" hold for exactly one frame. Keys are told apart by the
+// backend's key name ("Space", "A", "AC Back"); most callers only ask whether
+// any key went down.
 #pragma once
 
 #include <functional>
@@ -22,6 +25,14 @@ public:
     // Clicks the UI object at a path ("Canvas/Start/Button") as a tap would;
     // the UI module installs the handler. False when nothing was clicked.
     static bool ClickObject(const std::string& path);
+
+    // True in the frame after any key was pressed (a press and release
+    // between two frames still counts).
+    static bool AnyKeyWentDown();
+    // True while at least one key is held.
+    static bool AnyKeyHeld();
+    static bool KeyHeld(const std::string& key);
+    static void SetKey(const std::string& key, bool down);
     static void SetClickHandler(std::function<bool(const std::string&)> handler);
 
     static void SetPointer(bool down, Vector2 position);

@@ -112,6 +112,10 @@ bool WindowBackend::PollEvents() {
                                       pixel(static_cast<float>(e.button.x) * toDrawable,
                                             static_cast<float>(e.button.y) * toDrawable));
                 break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                Input::SetKey(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
                     Input::SetPointerPosition(pixel(static_cast<float>(e.motion.x) * toDrawable,

@@ -19,6 +19,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Time.h"
+#include "engine/base/Guid.h"
+#include "engine/platform/WallClock.h"
 
 namespace engine {
 
@@ -103,6 +105,9 @@ void Engine::Boot(const EngineConfig& config) {
     if (!config.dataDir.empty()) Folders::SetPersistentDataPath(config.dataDir);
     if (!config.cacheDir.empty()) Folders::SetTemporaryCachePath(config.cacheDir);
     if (config.seeded) Random::InitState(config.seed);
+    // Ids of a seeded run repeat too, from a stream apart from the game's.
+    if (config.seeded) Guid::Seed(config.seed ^ 0x9e3779b97f4a7c15ull);
+    WallClock::Boot(config.headless, config.wallClockStart);
     Screen::SetSize(config.screenWidth, config.screenHeight);
     if (!config.headless) {
         if (!s.windowFactory) throw std::runtime_error("no window backend is built in; run with --headless");

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -37,6 +38,9 @@ struct EngineConfig {
     int screenHeight = 1920;
     bool consoleLog = true;
     std::string logFile;
+    // Where the device's wall clock starts (Unix seconds); nullopt: the
+    // machine's clock.
+    std::optional<double> wallClockStart;
 };
 
 // The clock and window behind the loop: headless (virtual clock, no window)

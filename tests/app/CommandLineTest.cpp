@@ -13,7 +13,7 @@ TEST(CommandLine, HelpListsTheOptions) {
     for (const char* option :
          {"--headless", "--dt", "--frames", "--seconds", "--seed", "--data-dir", "--cache-dir",
           "--scene", "--script", "--log", "--help", "--device-id", "--sdk-int", "--screen",
-          "--safe-area", "--refresh-rate", "--dpi"})
+          "--safe-area", "--refresh-rate", "--dpi", "--clock", "--sdk-scenario"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(r.err, "");
 }
@@ -40,6 +40,11 @@ TEST(CommandLine, BadArgumentsGiveOneLineAndExitCode2) {
         {{"--seed", "18446744073709551616"}, "--seed expects a whole number"},
         {{"--data-dir="}, "--data-dir expects a non-empty value"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--clock", "2026-12-23"},
+         "--clock expects a date and time like 2026-12-23T10:00:00, optionally with an offset "
+         "(Z, +01:00), got \"2026-12-23\""},
+        {{"--clock", "2026-02-30T10:00:00"}, "--clock expects a date and time"},
+        {{"--sdk-scenario="}, "--sdk-scenario expects a non-empty value"},
         {{"--device-id="}, "--device-id expects a non-empty identifier"},
         {{"--device-id", "my device"}, "--device-id expects a non-empty identifier without spaces"},
         {{"--device-id", "a\nb"}, "--device-id expects a non-empty identifier without spaces"},
