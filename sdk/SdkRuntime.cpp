@@ -40,7 +40,9 @@ const bool registered = (engine::RegisterSubsystem(subsystem), true);
 
 }  // namespace
 
-void SdkRuntime::Flush() { Worker::FlushAll(); }
+void SdkRuntime::Flush() {
+    Worker::FlushAll();
+}
 
 void SdkRuntime::ResetAll() {
     Worker::StopAll();

@@ -50,12 +50,12 @@ int DebugOptions::AddContainer(std::vector<DebugOption> options) {
         if (!o.action)
             throw DebugOptionError("DebugOptions: option " + Describe(o.category, o.name) +
                                    " has no action");
-        bool twice = Find(o.category, o.name) ||
-                     std::any_of(options.begin(), options.begin() + static_cast<long>(i),
-                                 [&](const DebugOption& earlier) {
-                                     return earlier.category == o.category &&
-                                            earlier.name == o.name;
-                                 });
+        bool twice =
+            Find(o.category, o.name) ||
+            std::any_of(options.begin(), options.begin() + static_cast<long>(i),
+                        [&](const DebugOption& earlier) {
+                            return earlier.category == o.category && earlier.name == o.name;
+                        });
         if (twice)
             throw DebugOptionError("DebugOptions: option " + Describe(o.category, o.name) +
                                    " is already registered");
@@ -76,8 +76,7 @@ void DebugOptions::RemoveContainer(int id) {
 void DebugOptions::Press(const std::string& category, const std::string& name) {
     const Entry* entry = Find(category, name);
     if (!entry)
-        throw DebugOptionError("no debug option " + Describe(category, name) +
-                               " is registered");
+        throw DebugOptionError("no debug option " + Describe(category, name) + " is registered");
     // A copy: the action may add or remove containers.
     auto action = entry->option.action;
     action();
@@ -102,6 +101,8 @@ std::vector<std::string> DebugOptions::Names(const std::string& category) {
     return names;
 }
 
-void DebugOptions::Reset() { state() = State{}; }
+void DebugOptions::Reset() {
+    state() = State{};
+}
 
 }  // namespace engine

@@ -14,7 +14,7 @@ namespace {
 
 struct State {
     bool virtualClock = false;
-    double base = 0;          // Unix seconds at the reference point
+    double base = 0;  // Unix seconds at the reference point
     double realtimeAtBase = 0;
     double advanced = 0;
 };
@@ -79,9 +79,13 @@ double WallClock::UnixSeconds() {
     return s.base + (Time::realtimeSinceStartup - s.realtimeAtBase) + s.advanced;
 }
 
-int64_t WallClock::UnixTime() { return static_cast<int64_t>(std::floor(UnixSeconds())); }
+int64_t WallClock::UnixTime() {
+    return static_cast<int64_t>(std::floor(UnixSeconds()));
+}
 
-LocalDateTime WallClock::LocalNow() { return ToLocal(UnixSeconds()); }
+LocalDateTime WallClock::LocalNow() {
+    return ToLocal(UnixSeconds());
+}
 
 LocalDateTime WallClock::ToLocal(double unixSeconds) {
     const double whole = std::floor(unixSeconds);
@@ -164,9 +168,9 @@ std::optional<double> WallClock::ParseIso8601(const std::string& text) {
         size_t rest = text.size() - at - 1;
         bool ok = rest == 5 ? Digits(text, at + 1, 2, oh) && text[at + 3] == ':' &&
                                   Digits(text, at + 4, 2, om)
-                : rest == 4 ? Digits(text, at + 1, 2, oh) && Digits(text, at + 3, 2, om)
-                : rest == 2 ? Digits(text, at + 1, 2, oh) && ((om = 0), true)
-                            : false;
+                  : rest == 4 ? Digits(text, at + 1, 2, oh) && Digits(text, at + 3, 2, om)
+                  : rest == 2 ? Digits(text, at + 1, 2, oh) && ((om = 0), true)
+                              : false;
         if (!ok || oh > 23 || om > 59) return std::nullopt;
         offset = sign * (oh * 3600 + om * 60);
     } else {
@@ -185,6 +189,8 @@ std::string WallClock::FormatIso8601Local(double unixSeconds) {
     return text;
 }
 
-void WallClock::Reset() { state() = State{}; }
+void WallClock::Reset() {
+    state() = State{};
+}
 
 }  // namespace engine

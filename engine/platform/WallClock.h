@@ -21,8 +21,8 @@ namespace engine {
 struct LocalDateTime {
     int year = 1970, month = 1, day = 1;  // month 1-12, day 1-31
     int hour = 0, minute = 0, second = 0;
-    double fraction = 0;   // of a second, 0 to below 1
-    int utcOffset = 0;     // seconds east of UTC at that moment
+    double fraction = 0;  // of a second, 0 to below 1
+    int utcOffset = 0;    // seconds east of UTC at that moment
 };
 
 class WallClock {

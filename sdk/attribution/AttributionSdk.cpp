@@ -32,15 +32,20 @@ const char* EnvironmentName(AttributionConfig::Environment e) {
 }
 
 const char* LogLevelName(AttributionConfig::LogLevel level) {
-    static const char* names[] = {"Verbose", "Debug", "Info", "Warn", "Error", "Assert", "Suppress"};
+    static const char* names[] = {"Verbose", "Debug",  "Info",    "Warn",
+                                  "Error",   "Assert", "Suppress"};
     return names[static_cast<int>(level)];
 }
 
 Json RecordJson(const AttributionRecord& r) {
-    return {{"adid", r.adid},         {"network", r.network},
-            {"adgroup", r.adgroup},   {"campaign", r.campaign},
-            {"creative", r.creative}, {"clickLabel", r.clickLabel},
-            {"trackerName", r.trackerName}, {"trackerToken", r.trackerToken}};
+    return {{"adid", r.adid},
+            {"network", r.network},
+            {"adgroup", r.adgroup},
+            {"campaign", r.campaign},
+            {"creative", r.creative},
+            {"clickLabel", r.clickLabel},
+            {"trackerName", r.trackerName},
+            {"trackerToken", r.trackerToken}};
 }
 
 // Sends at once when online, else holds; called with the lock held.

@@ -43,13 +43,16 @@ void AppBackend::InitializeApp() {
     s.app = true;
 }
 
-void AppBackend::InitializeCrashlytics() { Journal::Write(kName, "initializeCrashlytics"); }
+void AppBackend::InitializeCrashlytics() {
+    Journal::Write(kName, "initializeCrashlytics");
+}
 
 void AppBackend::SetAnalyticsCollectionEnabled(bool enabled) {
     Journal::Write(kName, "setAnalyticsCollectionEnabled", {{"enabled", enabled}});
 }
 
-void AppBackend::LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters) {
+void AppBackend::LogEvent(const std::string& name,
+                          const std::map<std::string, std::string>& parameters) {
     Json params = Json::object();
     for (auto& [k, v] : parameters) params[k] = v;
     Journal::Write(kName, "logEvent", {{"name", name}, {"parameters", params}});

@@ -31,7 +31,8 @@ State& state() {
 }  // namespace
 
 std::string Journal::PathOf(const std::string& sdkName) {
-    return (fs::path(engine::Folders::TemporaryCachePath()) / "sdk" / (sdkName + ".jsonl")).string();
+    return (fs::path(engine::Folders::TemporaryCachePath()) / "sdk" / (sdkName + ".jsonl"))
+        .string();
 }
 
 void Journal::Write(const std::string& sdkName, const std::string& call, Json args) {

@@ -8,9 +8,8 @@
 // that cannot be written logs one warning and the stand-in goes on.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace sdk {
 
@@ -19,7 +18,8 @@ using Json = nlohmann::ordered_json;
 
 class Journal {
 public:
-    static void Write(const std::string& sdkName, const std::string& call, Json args = Json::object());
+    static void Write(const std::string& sdkName, const std::string& call,
+                      Json args = Json::object());
     static std::string PathOf(const std::string& sdkName);
     // Closes every file (the next line opens it again, appending).
     static void Close();

@@ -18,8 +18,8 @@ using engine::DataError;
 
 const std::vector<std::string>& ErrorCodes() {
     static const std::vector<std::string> codes = {
-        "Unspecified",  "NoFill",         "AdLoadFailed", "AdDisplayFailed",
-        "NetworkError", "NetworkTimeout", "NoNetwork",    "FullscreenAdAlreadyShowing",
+        "Unspecified",         "NoFill",         "AdLoadFailed", "AdDisplayFailed",
+        "NetworkError",        "NetworkTimeout", "NoNetwork",    "FullscreenAdAlreadyShowing",
         "FullscreenAdNotReady"};
     return codes;
 }
@@ -79,10 +79,9 @@ public:
     Section& OneOf(const std::string& key, std::string& out, std::vector<std::string> allowed,
                    bool allowEmpty = false) {
         return On(key, [this, &out, allowed, allowEmpty](const Json& v, const std::string& at) {
-            bool ok = v.is_string() &&
-                      ((allowEmpty && v.get<std::string>().empty()) ||
-                       std::find(allowed.begin(), allowed.end(), v.get<std::string>()) !=
-                           allowed.end());
+            bool ok = v.is_string() && ((allowEmpty && v.get<std::string>().empty()) ||
+                                        std::find(allowed.begin(), allowed.end(),
+                                                  v.get<std::string>()) != allowed.end());
             if (!ok) throw DataError(file_, at, "expected one of " + Join(allowed));
             out = v.get<std::string>();
         });
@@ -92,14 +91,15 @@ public:
             if (!v.is_object()) throw DataError(file_, at, "expected an object of strings");
             out.clear();
             for (auto& [name, value] : v.items()) {
-                if (!value.is_string()) throw DataError(file_, at + "/" + name, "expected a string");
+                if (!value.is_string())
+                    throw DataError(file_, at + "/" + name, "expected a string");
                 out[name] = value.get<std::string>();
             }
         });
     }
 
     void Read(const Json& node) const {
-        if (!node.is_object()) throw DataError(file_, where_.empty() ? "/" : where_, "expected an object");
+        if (!node.is_object()) throw DataError(file_, where_, "expected an object");
         for (auto& [key, value] : node.items()) {
             auto it = std::find(keys_.begin(), keys_.end(), key);
             if (it == keys_.end())
@@ -150,11 +150,16 @@ Current& current() {
 
 const char* AdKindName(AdKind kind) {
     switch (kind) {
-        case AdKind::Interstitial: return "interstitial";
-        case AdKind::Rewarded: return "rewarded";
-        case AdKind::AppOpen: return "appOpen";
-        case AdKind::Banner: return "banner";
-        case AdKind::MRec: return "mrec";
+        case AdKind::Interstitial:
+            return "interstitial";
+        case AdKind::Rewarded:
+            return "rewarded";
+        case AdKind::AppOpen:
+            return "appOpen";
+        case AdKind::Banner:
+            return "banner";
+        case AdKind::MRec:
+            return "mrec";
     }
     return "?";
 }
@@ -173,54 +178,57 @@ Scenario Scenario::Parse(const std::string& text, const std::string& file) {
     Scenario sc;
     Section root(file, "");
     root.On("mediation", Nested(file, [&](Section& s) {
-        auto& m = sc.mediation;
-        s.Seconds("initLatency", m.initLatency)
-            .Flag("initCallbackTwice", m.initCallbackTwice)
-            .OneOf("consentDialogState", m.consentDialogState, {"Applies", "DoesNotApply", "Unknown"})
-            .Strings("variables", m.variables);
-        for (AdKind kind : kAdKinds)
-            s.On(AdKindName(kind), Nested(file, [&m, kind](Section& ad) { ReadAd(ad, m.ads[kind]); }));
-    }));
+                auto& m = sc.mediation;
+                s.Seconds("initLatency", m.initLatency)
+                    .Flag("initCallbackTwice", m.initCallbackTwice)
+                    .OneOf("consentDialogState", m.consentDialogState,
+                           {"Applies", "DoesNotApply", "Unknown"})
+                    .Strings("variables", m.variables);
+                for (AdKind kind : kAdKinds)
+                    s.On(AdKindName(kind),
+                         Nested(file, [&m, kind](Section& ad) { ReadAd(ad, m.ads[kind]); }));
+            }));
     root.On("publisher", Nested(file, [&](Section& s) {
-        auto& p = sc.publisher;
-        s.Flag("autoStart", p.autoStart)
-            .Seconds("initLatency", p.initLatency)
-            .Seconds("remoteConfigLatency", p.remoteConfigLatency)
-            .Text("interstitialId", p.interstitialId)
-            .Text("rewardedId", p.rewardedId)
-            .Text("bannerId", p.bannerId)
-            .Seconds("pacing", p.pacing)
-            .Seconds("interstitialExpiry", p.interstitialExpiry)
-            .Strings("remoteConfig", p.remoteConfig);
-    }));
+                auto& p = sc.publisher;
+                s.Flag("autoStart", p.autoStart)
+                    .Seconds("initLatency", p.initLatency)
+                    .Seconds("remoteConfigLatency", p.remoteConfigLatency)
+                    .Text("interstitialId", p.interstitialId)
+                    .Text("rewardedId", p.rewardedId)
+                    .Text("bannerId", p.bannerId)
+                    .Seconds("pacing", p.pacing)
+                    .Seconds("interstitialExpiry", p.interstitialExpiry)
+                    .Strings("remoteConfig", p.remoteConfig);
+            }));
     root.On("attribution", Nested(file, [&](Section& s) {
-        auto& a = sc.attribution;
-        s.Seconds("latency", a.latency).Flag("callbackTwice", a.callbackTwice);
-        s.On("attribution", Nested(file, [&a](Section& r) {
-            auto& rec = a.attribution;
-            r.Text("adid", rec.adid)
-                .Text("network", rec.network)
-                .Text("adgroup", rec.adgroup)
-                .Text("campaign", rec.campaign)
-                .Text("creative", rec.creative)
-                .Text("clickLabel", rec.clickLabel)
-                .Text("trackerName", rec.trackerName)
-                .Text("trackerToken", rec.trackerToken);
-        }));
-    }));
+                auto& a = sc.attribution;
+                s.Seconds("latency", a.latency).Flag("callbackTwice", a.callbackTwice);
+                s.On("attribution", Nested(file, [&a](Section& r) {
+                         auto& rec = a.attribution;
+                         r.Text("adid", rec.adid)
+                             .Text("network", rec.network)
+                             .Text("adgroup", rec.adgroup)
+                             .Text("campaign", rec.campaign)
+                             .Text("creative", rec.creative)
+                             .Text("clickLabel", rec.clickLabel)
+                             .Text("trackerName", rec.trackerName)
+                             .Text("trackerToken", rec.trackerToken);
+                     }));
+            }));
     root.On("backend", Nested(file, [&](Section& s) {
-        s.Seconds("latency", sc.backend.latency)
-            .OneOf("dependencyStatus", sc.backend.dependencyStatus,
-                   {"Available", "UnavailableDisabled", "UnavailableInvalid",
-                    "UnavailableMissing", "UnavailablePermission", "UnavailableUpdaterequired",
-                    "UnavailableUpdating", "UnavailableOther"});
-    }));
-    root.On("plugin", Nested(file, [&](Section& s) {
-        s.Text("advertisingId", sc.plugin.advertisingId);
-    }));
-    root.On("tracking", Nested(file, [&](Section& s) {
-        s.Flag("authorized", sc.tracking.authorized).Seconds("latency", sc.tracking.latency);
-    }));
+                s.Seconds("latency", sc.backend.latency)
+                    .OneOf(
+                        "dependencyStatus", sc.backend.dependencyStatus,
+                        {"Available", "UnavailableDisabled", "UnavailableInvalid",
+                         "UnavailableMissing", "UnavailablePermission", "UnavailableUpdaterequired",
+                         "UnavailableUpdating", "UnavailableOther"});
+            }));
+    root.On("plugin",
+            Nested(file, [&](Section& s) { s.Text("advertisingId", sc.plugin.advertisingId); }));
+    root.On(
+        "tracking", Nested(file, [&](Section& s) {
+            s.Flag("authorized", sc.tracking.authorized).Seconds("latency", sc.tracking.latency);
+        }));
     root.Read(tree);
     return sc;
 }

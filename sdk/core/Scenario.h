@@ -65,8 +65,10 @@ struct Scenario {
         bool initCallbackTwice = false;
         std::string consentDialogState = "Applies";
         std::map<std::string, std::string> variables;
-        std::map<AdKind, AdBehaviour> ads = {{AdKind::Interstitial, {}}, {AdKind::Rewarded, {}},
-                                             {AdKind::AppOpen, {}},      {AdKind::Banner, {}},
+        std::map<AdKind, AdBehaviour> ads = {{AdKind::Interstitial, {}},
+                                             {AdKind::Rewarded, {}},
+                                             {AdKind::AppOpen, {}},
+                                             {AdKind::Banner, {}},
                                              {AdKind::MRec, {}}};
     } mediation;
     struct Publisher {

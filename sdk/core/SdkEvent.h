@@ -1,16 +1,18 @@
-// One callback of an outside SDK, as the SDK publishes it: any number of
-// handlers, added and removed from the main thread, raised from the SDK's own
-// worker thread. Unlike the engine's signals this one is safe across threads:
-// the handler list is guarded, and a raise calls a copy of it outside the
-// lock, so a handler may add or remove handlers or call back into the SDK.
+// One callback of an outside SDK, as the SDK publishes it: an engine Signal
+// whose handlers are added and removed on the main thread while the SDK
+// raises it from its own worker thread. The handler list is guarded, and a
+// raise calls the handlers of that moment outside the lock, so a handler may
+// add or remove handlers or call back into the SDK. Handlers bound to an
+// engine object that has been destroyed are skipped, as with any Signal.
 // Handlers run on the raising thread; whoever needs the main thread queues
-// the work there itself (as with a real SDK).
+// the work there itself, as with a real SDK.
 #pragma once
 
 #include <functional>
 #include <mutex>
 #include <utility>
-#include <vector>
+
+#include "engine/base/Signal.h"
 
 namespace sdk {
 
@@ -22,37 +24,48 @@ class SdkEvent<void(Args...)> {
 public:
     using Handler = std::function<void(Args...)>;
 
-    // Returns an id for Disconnect.
-    int Connect(Handler handler) {
+    engine::ConnectionId Connect(Handler handler) {
         std::lock_guard lock(mutex_);
-        handlers_.emplace_back(++lastId_, std::move(handler));
-        return lastId_;
+        return signal_.Connect(std::move(handler));
     }
-    void Disconnect(int id) {
+    engine::ConnectionId Connect(const engine::Object& owner, Handler handler) {
         std::lock_guard lock(mutex_);
-        std::erase_if(handlers_, [id](const auto& h) { return h.first == id; });
+        return signal_.Connect(owner, std::move(handler));
+    }
+    template <class T>
+    engine::ConnectionId Connect(T* target, void (T::*member)(Args...)) {
+        std::lock_guard lock(mutex_);
+        return signal_.Connect(target, member);
+    }
+    bool Disconnect(engine::ConnectionId id) {
+        std::lock_guard lock(mutex_);
+        return signal_.Disconnect(id);
+    }
+    template <class T>
+    bool Disconnect(T* target, void (T::*member)(Args...)) {
+        std::lock_guard lock(mutex_);
+        return signal_.Disconnect(target, member);
     }
     void DisconnectAll() {
         std::lock_guard lock(mutex_);
-        handlers_.clear();
+        signal_.Clear();
     }
     bool Empty() const {
         std::lock_guard lock(mutex_);
-        return handlers_.empty();
+        return signal_.Empty();
     }
     void Raise(const Args&... args) const {
-        std::vector<std::pair<int, Handler>> copy;
+        typename engine::Signal<void(Args...)>::Snapshot handlers;
         {
             std::lock_guard lock(mutex_);
-            copy = handlers_;
+            handlers = signal_.Take();
         }
-        for (auto& [id, handler] : copy) handler(args...);
+        handlers.Raise(args...);
     }
 
 private:
     mutable std::mutex mutex_;
-    std::vector<std::pair<int, Handler>> handlers_;
-    int lastId_ = 0;
+    engine::Signal<void(Args...)> signal_;
 };
 
 }  // namespace sdk

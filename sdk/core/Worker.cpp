@@ -98,15 +98,21 @@ void Worker::Stop() {
     stopping_ = false;
 }
 
-bool Worker::OnWorkerThread() const { return thread_.get_id() == std::this_thread::get_id(); }
+bool Worker::OnWorkerThread() const {
+    return thread_.get_id() == std::this_thread::get_id();
+}
 
 size_t Worker::Pending() const {
     std::lock_guard lock(mutex_);
     return scheduled_.size() + released_.size();
 }
 
-double Worker::Now() { return sdkNow.load(); }
-void Worker::SetNow(double unscaledSeconds) { sdkNow.store(unscaledSeconds); }
+double Worker::Now() {
+    return sdkNow.load();
+}
+void Worker::SetNow(double unscaledSeconds) {
+    sdkNow.store(unscaledSeconds);
+}
 
 void Worker::FlushAll() {
     // Work may schedule more work for now, on its own worker or another.

@@ -45,11 +45,16 @@ State& state() {
 
 const char* Format(AdKind kind) {
     switch (kind) {
-        case AdKind::Interstitial: return "INTER";
-        case AdKind::Rewarded: return "REWARDED";
-        case AdKind::AppOpen: return "APPOPEN";
-        case AdKind::Banner: return "BANNER";
-        case AdKind::MRec: return "MREC";
+        case AdKind::Interstitial:
+            return "INTER";
+        case AdKind::Rewarded:
+            return "REWARDED";
+        case AdKind::AppOpen:
+            return "APPOPEN";
+        case AdKind::Banner:
+            return "BANNER";
+        case AdKind::MRec:
+            return "MREC";
     }
     return "";
 }
@@ -57,20 +62,28 @@ const char* Format(AdKind kind) {
 // "Interstitial", for call and callback names.
 std::string Title(AdKind kind) {
     switch (kind) {
-        case AdKind::Interstitial: return "Interstitial";
-        case AdKind::Rewarded: return "RewardedAd";
-        case AdKind::AppOpen: return "AppOpenAd";
-        case AdKind::Banner: return "Banner";
-        case AdKind::MRec: return "MRec";
+        case AdKind::Interstitial:
+            return "Interstitial";
+        case AdKind::Rewarded:
+            return "RewardedAd";
+        case AdKind::AppOpen:
+            return "AppOpenAd";
+        case AdKind::Banner:
+            return "Banner";
+        case AdKind::MRec:
+            return "MRec";
     }
     return "";
 }
 
 FullscreenCallbacks& CallbacksOf(AdKind kind) {
     switch (kind) {
-        case AdKind::Rewarded: return MediationSdk::rewarded;
-        case AdKind::AppOpen: return MediationSdk::appOpen;
-        default: return MediationSdk::interstitial;
+        case AdKind::Rewarded:
+            return MediationSdk::rewarded;
+        case AdKind::AppOpen:
+            return MediationSdk::appOpen;
+        default:
+            return MediationSdk::interstitial;
     }
 }
 
@@ -80,13 +93,16 @@ AdInfo Info(AdKind kind, const std::string& adUnitId, const std::string& placeme
 }
 
 Json InfoJson(const AdInfo& info) {
-    return {{"adUnitId", info.adUnitIdentifier}, {"adFormat", info.adFormat},
-            {"network", info.networkName},       {"placement", info.placement},
+    return {{"adUnitId", info.adUnitIdentifier},
+            {"adFormat", info.adFormat},
+            {"network", info.networkName},
+            {"placement", info.placement},
             {"revenue", info.revenue}};
 }
 
 // Journals a callback and raises it, twice when the scenario asks for it.
-void Send(bool twice, const std::string& name, const Json& args, const std::function<void()>& raise) {
+void Send(bool twice, const std::string& name, const Json& args,
+          const std::function<void()>& raise) {
     for (int i = 0; i < (twice ? 2 : 1); ++i) {
         Journal::Write(MediationSdk::kName, name, args);
         raise();
@@ -164,7 +180,8 @@ void FinishShown(int token, bool completed) {
         Send(b.callbacksTwice, on + "ReceivedReward", args,
              [&] { cb.onReceivedReward.Raise(ad->adUnitId, reward, info); });
     }
-    Send(b.callbacksTwice, on + "Hidden", InfoJson(info), [&] { cb.onHidden.Raise(ad->adUnitId, info); });
+    Send(b.callbacksTwice, on + "Hidden", InfoJson(info),
+         [&] { cb.onHidden.Raise(ad->adUnitId, info); });
 }
 
 void ShowFullscreen(AdKind kind, const std::string& adUnitId, const std::string& placement) {
@@ -254,9 +271,9 @@ void ScheduleRefresh(const std::string& adUnitId, int token) {
 }  // namespace
 
 const char* BannerPositionName(BannerPosition position) {
-    static const char* names[] = {"TopLeft",     "TopCenter",  "TopRight",
-                                  "Centered",    "CenterLeft", "CenterRight",
-                                  "BottomLeft",  "BottomCenter", "BottomRight"};
+    static const char* names[] = {"TopLeft",    "TopCenter",    "TopRight",
+                                  "Centered",   "CenterLeft",   "CenterRight",
+                                  "BottomLeft", "BottomCenter", "BottomRight"};
     return names[static_cast<int>(position)];
 }
 
@@ -331,7 +348,8 @@ void MediationSdk::InitializeSdk() {
         const auto& m = Scenario::Current().mediation;
         SdkConfiguration config = GetSdkConfiguration();
         Send(m.initCallbackTwice, "onSdkInitialized",
-             {{"consentDialogState", config.consentDialogState}, {"countryCode", config.countryCode}},
+             {{"consentDialogState", config.consentDialogState},
+              {"countryCode", config.countryCode}},
              [&] { onSdkInitialized.Raise(config); });
     });
 }
@@ -369,20 +387,34 @@ std::string MediationSdk::GetVariable(const std::string& key, const std::string&
     return value;
 }
 
-void MediationSdk::ShowMediationDebugger() { Call("showMediationDebugger"); }
+void MediationSdk::ShowMediationDebugger() {
+    Call("showMediationDebugger");
+}
 
-void MediationSdk::LoadInterstitial(const std::string& id) { LoadFullscreen(AdKind::Interstitial, id); }
-bool MediationSdk::IsInterstitialReady(const std::string& id) { return IsReady(AdKind::Interstitial, id); }
+void MediationSdk::LoadInterstitial(const std::string& id) {
+    LoadFullscreen(AdKind::Interstitial, id);
+}
+bool MediationSdk::IsInterstitialReady(const std::string& id) {
+    return IsReady(AdKind::Interstitial, id);
+}
 void MediationSdk::ShowInterstitial(const std::string& id, const std::string& placement) {
     ShowFullscreen(AdKind::Interstitial, id, placement);
 }
-void MediationSdk::LoadRewardedAd(const std::string& id) { LoadFullscreen(AdKind::Rewarded, id); }
-bool MediationSdk::IsRewardedAdReady(const std::string& id) { return IsReady(AdKind::Rewarded, id); }
+void MediationSdk::LoadRewardedAd(const std::string& id) {
+    LoadFullscreen(AdKind::Rewarded, id);
+}
+bool MediationSdk::IsRewardedAdReady(const std::string& id) {
+    return IsReady(AdKind::Rewarded, id);
+}
 void MediationSdk::ShowRewardedAd(const std::string& id, const std::string& placement) {
     ShowFullscreen(AdKind::Rewarded, id, placement);
 }
-void MediationSdk::LoadAppOpenAd(const std::string& id) { LoadFullscreen(AdKind::AppOpen, id); }
-bool MediationSdk::IsAppOpenAdReady(const std::string& id) { return IsReady(AdKind::AppOpen, id); }
+void MediationSdk::LoadAppOpenAd(const std::string& id) {
+    LoadFullscreen(AdKind::AppOpen, id);
+}
+bool MediationSdk::IsAppOpenAdReady(const std::string& id) {
+    return IsReady(AdKind::AppOpen, id);
+}
 void MediationSdk::ShowAppOpenAd(const std::string& id, const std::string& placement) {
     ShowFullscreen(AdKind::AppOpen, id, placement);
 }
@@ -436,7 +468,8 @@ void MediationSdk::CreateBanner(const std::string& id, BannerPosition position) 
     s.banners[id].position = position;
 }
 
-void MediationSdk::SetBannerBackgroundColor(const std::string& id, float r, float g, float b, float a) {
+void MediationSdk::SetBannerBackgroundColor(const std::string& id, float r, float g, float b,
+                                            float a) {
     Call("setBannerBackgroundColor", {{"adUnitId", id}, {"color", {r, g, b, a}}});
 }
 
@@ -470,7 +503,8 @@ void MediationSdk::LoadBanner(const std::string& id) {
             return;
         }
         AdInfo info = Info(AdKind::Banner, id);
-        Send(b.callbacksTwice, "onBannerLoaded", InfoJson(info), [&] { banner.onLoaded.Raise(id, info); });
+        Send(b.callbacksTwice, "onBannerLoaded", InfoJson(info),
+             [&] { banner.onLoaded.Raise(id, info); });
         if (showing) BannerRevenue(id);
     });
 }
@@ -575,7 +609,8 @@ void MediationSdk::ShowCrossPromo(float x, float y, float width, float height, f
             return;
         }
         AdInfo info = Info(AdKind::MRec, id);
-        Send(b.callbacksTwice, "onMRecLoaded", InfoJson(info), [&] { mrec.onLoaded.Raise(id, info); });
+        Send(b.callbacksTwice, "onMRecLoaded", InfoJson(info),
+             [&] { mrec.onLoaded.Raise(id, info); });
         Send(b.callbacksTwice, "onMRecRevenuePaid", InfoJson(info),
              [&] { mrec.onRevenuePaid.Raise(id, info); });
     });

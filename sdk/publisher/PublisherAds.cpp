@@ -81,7 +81,7 @@ void ScheduleExpiry(const std::string& id) {
 
 template <class Event, class Handler>
 void Subscribe(State& s, Event& event, Handler handler) {
-    int id = event.Connect(std::move(handler));
+    engine::ConnectionId id = event.Connect(std::move(handler));
     s.disconnect.push_back([&event, id] { event.Disconnect(id); });
 }
 
@@ -110,7 +110,8 @@ void SubscribeToMediation(State& s) {
     });
     Subscribe(s, M::interstitial.onDisplayed, [=](const std::string& id, const AdInfo&) {
         if (!mine(id, Ids().interstitial)) return;
-        Tell("onInterstitialShown", Json::object(), [] { PublisherAds::onInterstitialShown.Raise(); });
+        Tell("onInterstitialShown", Json::object(),
+             [] { PublisherAds::onInterstitialShown.Raise(); });
     });
     Subscribe(s, M::interstitial.onDisplayFailed,
               [=](const std::string& id, const ErrorInfo& e, const AdInfo&) {
@@ -128,7 +129,8 @@ void SubscribeToMediation(State& s) {
     });
     Subscribe(s, M::interstitial.onClicked, [=](const std::string& id, const AdInfo&) {
         if (!mine(id, Ids().interstitial)) return;
-        Tell("onInterstitialClicked", Json::object(), [] { PublisherAds::onInterstitialClicked.Raise(); });
+        Tell("onInterstitialClicked", Json::object(),
+             [] { PublisherAds::onInterstitialClicked.Raise(); });
     });
     // Rewarded videos.
     Subscribe(s, M::rewarded.onLoaded, [=](const std::string& id, const AdInfo& info) {
@@ -154,7 +156,8 @@ void SubscribeToMediation(State& s) {
     Subscribe(s, M::rewarded.onReceivedReward,
               [=](const std::string& id, const AdReward&, const AdInfo&) {
                   if (!mine(id, Ids().rewarded)) return;
-                  Tell("onRewardReceived", Json::object(), [] { PublisherAds::onRewardReceived.Raise(); });
+                  Tell("onRewardReceived", Json::object(),
+                       [] { PublisherAds::onRewardReceived.Raise(); });
                   Tell("onRewardedResult", {{"rewarded", true}},
                        [] { PublisherAds::onRewardedResult.Raise(true); });
               });
@@ -165,7 +168,8 @@ void SubscribeToMediation(State& s) {
     Subscribe(s, M::rewarded.onClicked, [=](const std::string& id, const AdInfo&) {
         if (!mine(id, Ids().rewarded)) return;
         Tell("onRewardedClicked", Json::object(), [] { PublisherAds::onRewardedClicked.Raise(); });
-        Tell("onLeavingApplication", Json::object(), [] { PublisherAds::onLeavingApplication.Raise(); });
+        Tell("onLeavingApplication", Json::object(),
+             [] { PublisherAds::onLeavingApplication.Raise(); });
     });
     // Banners.
     Subscribe(s, M::banner.onLoaded, [=](const std::string& id, const AdInfo&) {
@@ -175,7 +179,8 @@ void SubscribeToMediation(State& s) {
     Subscribe(s, M::banner.onLoadFailed, [=](const std::string& id, const ErrorInfo& e) {
         if (!mine(id, Ids().banner)) return;
         const std::string text = e.code + ": " + e.message;
-        Tell("onBannerFailed", {{"error", text}}, [text] { PublisherAds::onBannerFailed.Raise(text); });
+        Tell("onBannerFailed", {{"error", text}},
+             [text] { PublisherAds::onBannerFailed.Raise(text); });
     });
     Subscribe(s, M::banner.onExpanded, [=](const std::string& id, const AdInfo&) {
         if (!mine(id, Ids().banner)) return;
@@ -219,8 +224,12 @@ Worker& PublisherAds::GetWorker() {
     return worker;
 }
 
-void PublisherAds::Start() { StartWith(kSdkKey, "start"); }
-void PublisherAds::Initialize(const std::string& sdkKey) { StartWith(sdkKey, "initialize"); }
+void PublisherAds::Start() {
+    StartWith(kSdkKey, "start");
+}
+void PublisherAds::Initialize(const std::string& sdkKey) {
+    StartWith(sdkKey, "initialize");
+}
 
 bool PublisherAds::IsStarted() {
     auto& s = state();
@@ -228,7 +237,9 @@ bool PublisherAds::IsStarted() {
     return s.started;
 }
 
-PublisherAds::AdUnitIds PublisherAds::AndroidAdUnitIds() { return Ids(); }
+PublisherAds::AdUnitIds PublisherAds::AndroidAdUnitIds() {
+    return Ids();
+}
 
 void PublisherAds::SetLastInterstitialTime(double sdkSeconds) {
     Journal::Write(kName, "setLastInterstitialTime", {{"seconds", sdkSeconds}});
@@ -303,9 +314,9 @@ void PublisherAds::Reset() {
     }
     for (auto& d : disconnect) d();
     for (auto* e : {&onInterstitialShown, &onInterstitialDismissed, &onInterstitialClicked,
-                    &onRewardedShown, &onRewardedFailedToPlay, &onRewardedClosed, &onRewardedClicked,
-                    &onLeavingApplication, &onRewardReceived, &onBannerLoaded, &onBannerExpanded,
-                    &onBannerCollapsed, &onBannerClicked})
+                    &onRewardedShown, &onRewardedFailedToPlay, &onRewardedClosed,
+                    &onRewardedClicked, &onLeavingApplication, &onRewardReceived, &onBannerLoaded,
+                    &onBannerExpanded, &onBannerCollapsed, &onBannerClicked})
         e->DisconnectAll();
     for (auto* e : {&onInterstitialLoaded, &onInterstitialFailed, &onInterstitialExpired,
                     &onRewardedLoaded, &onBannerFailed})

@@ -53,7 +53,8 @@ public:
     static inline SdkEvent<void()> onInterstitialClicked;
 
     static inline SdkEvent<void(const std::string& network)> onRewardedLoaded;
-    static inline SdkEvent<void(const std::string& code, const std::string& message)> onRewardedFailed;
+    static inline SdkEvent<void(const std::string& code, const std::string& message)>
+        onRewardedFailed;
     static inline SdkEvent<void()> onRewardedShown;
     static inline SdkEvent<void()> onRewardedFailedToPlay;
     static inline SdkEvent<void()> onRewardedClosed;

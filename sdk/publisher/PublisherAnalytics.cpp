@@ -59,9 +59,12 @@ void PublisherAnalytics::LevelFailed(int levelId, const Parameters& parameters) 
            {{"levelId", levelId}, {"parameters", ParametersJson(parameters)}});
 }
 
-void PublisherAnalytics::ShowSettings() { Record("showSettings", "", Json::object()); }
+void PublisherAnalytics::ShowSettings() {
+    Record("showSettings", "", Json::object());
+}
 
-std::string PublisherAnalytics::GetRemoteConfig(const std::string& key, const std::string& defaultValue) {
+std::string PublisherAnalytics::GetRemoteConfig(const std::string& key,
+                                                const std::string& defaultValue) {
     std::string value = defaultValue;
     if (IsRemoteConfigLoaded()) {
         const auto& config = Scenario::Current().publisher.remoteConfig;

@@ -27,7 +27,8 @@ public:
     static void LevelCompleted(int levelId, const Parameters& parameters);
     static void LevelFailed(int levelId, const Parameters& parameters);
     static void ShowSettings();
-    static std::string GetRemoteConfig(const std::string& key, const std::string& defaultValue = "");
+    static std::string GetRemoteConfig(const std::string& key,
+                                       const std::string& defaultValue = "");
     static bool IsInitialized();
     static bool IsRemoteConfigLoaded();
 

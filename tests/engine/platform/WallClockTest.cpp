@@ -98,8 +98,7 @@ TEST(WallClock, LocalDateChangesAtLocalMidnightInTheZoneOfTZ) {
     WallClock::Advance(3 * 86400);
     EXPECT_EQ(WallClock::LocalNow().day, 27);
     EXPECT_EQ(WallClock::LocalDaysSince(*start), 4);
-    EXPECT_EQ(WallClock::FormatIso8601Local(WallClock::UnixSeconds()),
-              "2026-12-27T00:00:00+09:00");
+    EXPECT_EQ(WallClock::FormatIso8601Local(WallClock::UnixSeconds()), "2026-12-27T00:00:00+09:00");
 }
 
 TEST(WallClock, ParsesIso8601WithAndWithoutOffsetAndRefusesTheRest) {
