@@ -1,13 +1,12 @@
 #include "sdk/core/Scenario.h"
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <mutex>
-#include <sstream>
 #include <vector>
 
 #include "engine/base/DataError.h"
+#include "engine/base/DataFile.h"
 #include "sdk/core/Journal.h"
 
 namespace sdk {
@@ -169,12 +168,7 @@ bool IsErrorCode(const std::string& name) {
 }
 
 Scenario Scenario::Parse(const std::string& text, const std::string& file) {
-    Json tree;
-    try {
-        tree = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw DataError(file, "", std::string("malformed JSON: ") + e.what());
-    }
+    Json tree = engine::DataFile::Parse(text, file);
     Scenario sc;
     Section root(file, "");
     root.On("mediation", Nested(file, [&](Section& s) {
@@ -240,11 +234,7 @@ const Scenario& Scenario::Current() {
 }
 
 void Scenario::LoadFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(file, "", "cannot read the SDK scenario");
-    std::stringstream text;
-    text << in.rdbuf();
-    LoadText(text.str(), file);
+    LoadText(engine::DataFile::ReadText(file), file);
 }
 
 void Scenario::LoadText(const std::string& text, const std::string& file) {

@@ -23,7 +23,7 @@ TEST(SdkScenarioRun, ABadScenarioNamesTheFileAndTheKey) {
         << r.err;
     auto missing = p.Run(DemoRun({"--sdk-scenario", "none.json"}));
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("none.json: /: cannot read the SDK scenario"), std::string::npos)
+    EXPECT_NE(missing.err.find("none.json: /: cannot read the file"), std::string::npos)
         << missing.err;
 }
 

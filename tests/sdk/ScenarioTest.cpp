@@ -68,7 +68,7 @@ TEST(Scenario, ErrorsNameTheFileAndTheKey) {
          "expected a string"},
         {R"({"publisher": []})", "/publisher", "expected an object"},
         {R"([])", "", "expected an object"},
-        {R"({"mediation": )", "", "malformed JSON"},
+        {R"({"mediation": )", "/mediation", "malformed JSON"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
