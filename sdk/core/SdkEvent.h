@@ -2,14 +2,16 @@
 // whose handlers are added and removed on the main thread while the SDK
 // raises it from its own worker thread. The handler list is guarded, and a
 // raise calls the handlers of that moment outside the lock, so a handler may
-// add or remove handlers or call back into the SDK. Handlers bound to an
-// engine object that has been destroyed are skipped, as with any Signal.
-// Handlers run on the raising thread; whoever needs the main thread queues
-// the work there itself, as with a real SDK.
+// add or remove handlers or call back into the SDK. Handlers run on the
+// raising thread; whoever needs the main thread queues the work there
+// itself, as with a real SDK. There is no binding to an engine object: its
+// liveness may only be read on the main thread, so a handler that belongs to
+// a component checks that in the work it queues.
 #pragma once
 
 #include <functional>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 #include "engine/base/Signal.h"
@@ -28,12 +30,10 @@ public:
         std::lock_guard lock(mutex_);
         return signal_.Connect(std::move(handler));
     }
-    engine::ConnectionId Connect(const engine::Object& owner, Handler handler) {
-        std::lock_guard lock(mutex_);
-        return signal_.Connect(owner, std::move(handler));
-    }
     template <class T>
     engine::ConnectionId Connect(T* target, void (T::*member)(Args...)) {
+        static_assert(!std::is_base_of_v<engine::Object, T>,
+                      "an engine object's liveness is not readable off the main thread");
         std::lock_guard lock(mutex_);
         return signal_.Connect(target, member);
     }
@@ -43,6 +43,7 @@ public:
     }
     template <class T>
     bool Disconnect(T* target, void (T::*member)(Args...)) {
+        static_assert(!std::is_base_of_v<engine::Object, T>);
         std::lock_guard lock(mutex_);
         return signal_.Disconnect(target, member);
     }

@@ -148,17 +148,3 @@ TEST_F(CallbackThread, AnswersComeDueOnTheVirtualClockAndAreQueuedBeforeThatFram
     EXPECT_TRUE(probe.seenByGame);
     EXPECT_TRUE(MediationSdk::IsInterstitialReady("inter"));
 }
-
-TEST_F(CallbackThread, AHandlerBoundToADestroyedObjectIsNotCalled) {
-    Scenario(kInstant);
-    auto& object = h.Instantiate(R"({"name": "Listener"})");
-    int calls = 0;
-    MediationSdk::interstitial.onLoaded.Connect(
-        object, [&](const std::string&, const AdInfo&) { ++calls; });
-    engine::Destroy(object);
-    h.Step();
-    MediationSdk::LoadInterstitial("inter");
-    SdkRuntime::Flush();
-    EXPECT_EQ(calls, 0);
-    EXPECT_EQ(sdktest::CallbacksOf("mediation"), std::vector<std::string>{"onInterstitialLoaded"});
-}
