@@ -1,5 +1,6 @@
 #include "sdk/SdkRuntime.h"
 
+#include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
 #include "engine/base/Time.h"
 #include "sdk/attribution/AttributionSdk.h"
@@ -32,11 +33,11 @@ public:
         Worker::StopAll();
         Journal::Close();
     }
-    void OnReset() override { SdkRuntime::ResetAll(); }
 };
 
 SdkSubsystem subsystem;
 const bool registered = (engine::RegisterSubsystem(subsystem), true);
+const bool kResetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, [] { SdkRuntime::ResetAll(); });
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
@@ -52,11 +53,11 @@ public:
             if (a && a->IsActiveAndEnabled()) a->Advance(dt);
         }
     }
-    void OnReset() override { live().clear(); }
 };
 
 AnimatorSystem animatorSystem;
 const bool registered = (RegisterSubsystem(animatorSystem), true);
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { live().clear(); });
 
 }  // namespace
 

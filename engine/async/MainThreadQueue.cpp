@@ -4,9 +4,14 @@
 
 #include <array>
 
+#include "engine/base/StaticState.h"
 #include "engine/base/Log.h"
 
 namespace engine {
+
+namespace {
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Work, [] { MainThreadQueue::Reset(); });
+}  // namespace
 
 namespace {
 moodycamel::ConcurrentQueue<MainThreadQueue::Action>& queue() {

@@ -171,6 +171,10 @@ public:
 
     bool operator==(const Task& other) const { return state_ == other.state_; }
 
+    // The completion state, for waits that poll it instead of queueing a
+    // continuation (a routine waiting for a task).
+    const detail::TaskStateBase* StateForWait() const { return state_.get(); }
+
 private:
     friend class TaskSource<T>;
     explicit Task(std::shared_ptr<State> s) : state_(std::move(s)) {}

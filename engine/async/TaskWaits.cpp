@@ -3,9 +3,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/StaticState.h"
 #include "engine/base/Time.h"
 
 namespace engine {
+
+namespace {
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Work, [] { TaskWaits::Reset(); });
+}  // namespace
 
 namespace {
 

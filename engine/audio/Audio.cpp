@@ -7,6 +7,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerAudioBackend.h"
+#include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
 #include "engine/base/Time.h"
 
@@ -49,11 +50,11 @@ public:
     int Order() const override { return 20; }
     void OnAfterRoutines() override { Audio::Update(); }
     void OnShutdown() override { Audio::UseHeadlessBackend(); }
-    void OnReset() override { Audio::Reset(); }
 };
 
 AudioSystem audioSystem;
 const bool registered = (RegisterSubsystem(audioSystem), true);
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { Audio::Reset(); });
 
 const std::vector<PlayRecord> kNoPlays;
 

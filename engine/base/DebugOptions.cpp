@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/Subsystem.h"
+#include "engine/base/StaticState.h"
 
 namespace engine {
 
@@ -33,13 +33,7 @@ std::string Describe(const std::string& category, const std::string& name) {
     return "\"" + name + "\" in category \"" + category + "\"";
 }
 
-class DebugOptionsReset : public Subsystem {
-public:
-    void OnReset() override { DebugOptions::Reset(); }
-};
-
-DebugOptionsReset resetter;
-const bool registered = (RegisterSubsystem(resetter), true);
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { DebugOptions::Reset(); });
 
 }  // namespace
 

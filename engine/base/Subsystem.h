@@ -2,6 +2,7 @@
 // of the frame, physics in the fixed steps, tweens after the routines,
 // rendering at the end. Subsystems register once, from a static registrar in
 // their own source file, and are called in order of their `order` value.
+// Static state they keep between boots is cleared through StaticState.
 #pragma once
 
 namespace engine {
@@ -16,7 +17,6 @@ public:
     virtual void OnAfterRoutines() {}  // tweens
     virtual void OnRender() {}
     virtual void OnShutdown() {}
-    virtual void OnReset() {}
 };
 
 void RegisterSubsystem(Subsystem& subsystem);

@@ -1,6 +1,12 @@
 #include "engine/base/Time.h"
 
+#include "engine/base/StaticState.h"
+
 namespace engine {
+
+namespace {
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Clock, [] { Time::Reset(); });
+}  // namespace
 
 void Time::Reset() {
     time = unscaledTime = realtimeSinceStartup = fixedTime = 0;

@@ -5,7 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/SceneObject.h"
-#include "engine/base/Subsystem.h"
+#include "engine/base/StaticState.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 
@@ -28,12 +28,7 @@ std::vector<Ref<Camera>>& enabled() {
     return list;
 }
 
-class CameraRegistryReset final : public Subsystem {
-public:
-    void OnReset() override { enabled().clear(); }
-};
-CameraRegistryReset resetter;
-const bool registered = (RegisterSubsystem(resetter), true);
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { enabled().clear(); });
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/SceneObject.h"
-#include "engine/base/Subsystem.h"
+#include "engine/base/StaticState.h"
 #include "engine/core/Transform.h"
 #include "engine/base/Time.h"
 
@@ -23,12 +23,7 @@ std::vector<Ref<CameraBrain>>& brains() {
     return list;
 }
 
-class BrainRegistryReset final : public Subsystem {
-public:
-    void OnReset() override { brains().clear(); }
-};
-BrainRegistryReset resetter;
-const bool registered = (RegisterSubsystem(resetter), true);
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { brains().clear(); });
 
 float Ease(RigBlend blend, float t) {
     t = math::Clamp01(t);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/camera/CameraBrain.h"
-#include "engine/base/Subsystem.h"
+#include "engine/base/StaticState.h"
 #include "engine/base/Time.h"
 
 namespace engine {
@@ -30,12 +30,7 @@ State& state() {
     return s;
 }
 
-class RigRegistryReset final : public Subsystem {
-public:
-    void OnReset() override { state() = State{}; }
-};
-RigRegistryReset resetter;
-const bool registered = (RegisterSubsystem(resetter), true);
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { state() = State{}; });
 
 }  // namespace
 

@@ -3,13 +3,18 @@
 // the object is deactivated or destroyed, not when the component is disabled.
 #pragma once
 
-#include "engine/core/Routine.h"
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 
 class Behaviour : public Component {
 public:
+    ~Behaviour() override;
+
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
@@ -23,10 +28,11 @@ protected:
 
 private:
     friend class Lifecycle;
+    friend class RoutineScheduler;
+    friend struct RoutineOwnerAccess;
 
-public:
-    // Engine bookkeeping: routines this component still owns.
-    size_t routineCount_ = 0;
+    // Ids of the routines this component still owns, in no particular order.
+    std::vector<uint64_t> routineIds_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "engine/base/StaticState.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Scene.h"
@@ -13,6 +14,10 @@
 #include "engine/base/Time.h"
 
 namespace engine {
+
+namespace {
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Work, [] { Lifecycle::Reset(); });
+}  // namespace
 
 namespace {
 

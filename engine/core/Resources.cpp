@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "engine/base/StaticState.h"
 #include "engine/async/MainThreadQueue.h"
 #include "engine/base/DataError.h"
 #include "engine/base/DataFile.h"
@@ -19,6 +20,10 @@
 namespace fs = std::filesystem;
 
 namespace engine {
+
+namespace {
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { Resources::Reset(); });
+}  // namespace
 
 namespace {
 

@@ -1,94 +1,142 @@
 #include "engine/core/Routine.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "engine/base/StaticState.h"
+#include "engine/base/Time.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
-#include "engine/base/Log.h"
-#include "engine/base/Time.h"
 
 namespace engine {
 
+struct RoutineOwnerAccess {
+    static std::vector<uint64_t>& Ids(Behaviour& owner) { return owner.routineIds_; }
+};
+
 namespace {
 
-// Kept small: the tick walks every entry each frame. The owner pointer needs
-// no weak handle because an owner stops all its routines before it is freed.
-struct Entry {
-    Routine::Handle handle;
+// One running routine. The tick reads only this record to decide whether a
+// routine is due; the coroutine frame is touched only to resume it. Ids grow
+// with every start, so the list, kept in start order, is also sorted by id.
+struct Slot {
+    Routine::Handle handle;  // null once ended
     Behaviour* owner = nullptr;
+    uint64_t id = 0;
     uint64_t wakeFrame = 0;  // never resumed before this frame
-    double wakeTime = 0;
-    uint32_t id = 0;
+    union {
+        double wakeTime;
+        const std::function<bool()>* predicate;
+        const detail::TaskStateBase* task;
+    };
     RoutineWait::Kind kind = RoutineWait::Kind::NextFrame;
-    bool running = false;
-    bool stopped = false;
+    bool running = false;  // being resumed: whoever resumed it settles it
+    bool stopped = false;  // stopped while running
+
+    Slot() : wakeTime(0) {}
 };
 
 struct State {
-    std::vector<Entry> entries;
-    uint32_t nextId = 1;
-    size_t deadCount = 0;
+    std::vector<Slot> slots;
+    uint64_t nextId = 1;
+    size_t dead = 0;  // ended slots not yet compacted away
 };
 
+// Never destroyed: components freed by the program's static destructors
+// still stop their routines here.
 State& state() {
-    static State s;
+    static State& s = *new State;
     return s;
 }
 
-// Copies the wait into the entry, so checking it needs no trip into the
-// coroutine frame.
-void Arm(Entry& e) {
-    const RoutineWait& w = e.handle.promise().wait;
-    e.kind = w.kind;
-    e.wakeFrame = Time::frameCount + 1;
-    switch (w.kind) {
-        case RoutineWait::Kind::Scaled: e.wakeTime = Time::time + w.seconds; break;
-        case RoutineWait::Kind::Unscaled: e.wakeTime = Time::unscaledTime + w.seconds; break;
-        default: e.wakeTime = 0; break;
-    }
+// Owners stop their routines when they are deactivated or destroyed (and a
+// Behaviour that is freed stops its own), so the scheduler outlives them all;
+// what is left at reset is the routines of objects that still exist.
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Work, [] { RoutineScheduler::Reset(); });
+
+Slot* Find(State& s, uint64_t id) {
+    auto it = std::lower_bound(s.slots.begin(), s.slots.end(), id,
+                               [](const Slot& slot, uint64_t key) { return slot.id < key; });
+    return it != s.slots.end() && it->id == id ? &*it : nullptr;
 }
 
-bool Due(const Entry& e, uint64_t frame) {
-    if (frame < e.wakeFrame) return false;
-    switch (e.kind) {
-        case RoutineWait::Kind::NextFrame: return true;
-        case RoutineWait::Kind::Scaled: return Time::time >= e.wakeTime;
-        case RoutineWait::Kind::Unscaled: return Time::unscaledTime >= e.wakeTime;
-        case RoutineWait::Kind::Until: {
-            const RoutineWait& w = e.handle.promise().wait;
-            return w.predicate && *w.predicate && (*w.predicate)();
+void ForgetOwner(Behaviour& owner, uint64_t id) {
+    auto& ids = RoutineOwnerAccess::Ids(owner);
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == id) {
+            ids[i] = ids.back();
+            ids.pop_back();
+            return;
         }
-    }
-    return false;
 }
 
-void Kill(Entry& e) {
-    if (!e.handle) return;
-    if (e.running) {  // destroyed by whoever resumed it, once it suspends
-        e.stopped = true;
+// Ends a slot that is not running. The frame is destroyed last: destructors of
+// its locals may start or stop routines, which may move the list.
+void End(State& s, Slot& slot) {
+    Routine::Handle h = slot.handle;
+    Behaviour* owner = slot.owner;
+    uint64_t id = slot.id;
+    slot.handle = {};
+    slot.stopped = true;
+    ++s.dead;
+    ForgetOwner(*owner, id);
+    h.destroy();
+}
+
+void Kill(State& s, Slot& slot) {
+    if (!slot.handle || slot.stopped) return;
+    if (slot.running) {
+        slot.stopped = true;
         return;
     }
-    e.handle.destroy();
-    e.handle = {};
-    e.stopped = true;
-    e.owner->routineCount_--;
-    ++state().deadCount;
+    End(s, slot);
 }
 
-// Resumes entry `index` and settles it; returns false if it ended.
+// Copies the wait the routine now suspends on into its slot.
+void Arm(Slot& slot, const RoutineWait& w, uint64_t frame) {
+    slot.kind = w.kind;
+    slot.wakeFrame = frame + 1;
+    switch (w.kind) {
+        case RoutineWait::Kind::NextFrame: break;
+        case RoutineWait::Kind::Scaled: slot.wakeTime = Time::time + w.seconds; break;
+        case RoutineWait::Kind::Unscaled: slot.wakeTime = Time::unscaledTime + w.seconds; break;
+        case RoutineWait::Kind::Until: slot.predicate = w.predicate; break;
+        case RoutineWait::Kind::Task: slot.task = w.task; break;
+    }
+}
+
+// Resumes slot `index` and settles it: armed with its next wait, or ended.
 void Resume(State& s, size_t index) {
-    Routine::Handle h = s.entries[index].handle;
-    s.entries[index].running = true;
+    Routine::Handle h = s.slots[index].handle;
+    s.slots[index].running = true;
     h.resume();
-    // The vector may have grown while the routine ran.
-    Entry& e = s.entries[index];
-    e.running = false;
-    if (e.stopped || h.done()) {
-        Kill(e);
+    // The list may have grown (and moved) while the routine ran.
+    Slot& slot = s.slots[index];
+    slot.running = false;
+    if (slot.stopped || h.done()) {
+        slot.stopped = false;
+        End(s, slot);
         return;
     }
-    Arm(e);
+    Arm(slot, h.promise().wait, Time::frameCount);
+}
+
+bool PredicateHolds(State& s, size_t index) {
+    const std::function<bool()>* p = s.slots[index].predicate;
+    try {
+        return p && *p && (*p)();
+    } catch (...) {
+        Log::Exception(std::current_exception());
+        Kill(s, s.slots[index]);
+        return false;
+    }
+}
+
+void Compact(State& s) {
+    std::erase_if(s.slots, [](const Slot& slot) { return !slot.handle; });
+    s.dead = 0;
 }
 
 }  // namespace
@@ -114,75 +162,84 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour& owner) {
         h.destroy();
         return {};
     }
-    uint32_t id = s.nextId++;
-    if (s.nextId == 0) s.nextId = 1;
-    Entry entry;
-    entry.handle = h;
-    entry.owner = &owner;
-    entry.id = id;
-    s.entries.push_back(entry);
-    owner.routineCount_++;
-    Resume(s, s.entries.size() - 1);
-    return RoutineHandle{id};
+    Slot slot;
+    slot.handle = h;
+    slot.owner = &owner;
+    slot.id = s.nextId++;
+    s.slots.push_back(slot);
+    RoutineOwnerAccess::Ids(owner).push_back(slot.id);
+    Resume(s, s.slots.size() - 1);
+    return RoutineHandle{slot.id};
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-    for (auto& e : state().entries)
-        if (e.id == handle.id && e.handle) {
-            Kill(e);
-            return;
-        }
+    auto& s = state();
+    if (Slot* slot = Find(s, handle.id)) Kill(s, *slot);
 }
 
 void RoutineScheduler::StopAll(Behaviour& owner) {
-    if (owner.routineCount_ == 0) return;
-    for (auto& e : state().entries)
-        if (e.owner == &owner && e.handle) Kill(e);
+    auto& s = state();
+    // Killing a slot that is not running removes its id from the owner's list.
+    for (size_t i = RoutineOwnerAccess::Ids(owner).size(); i-- > 0;) {
+        if (i >= RoutineOwnerAccess::Ids(owner).size()) continue;
+        if (Slot* slot = Find(s, RoutineOwnerAccess::Ids(owner)[i])) Kill(s, *slot);
+    }
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) {
-    for (auto& e : state().entries)
-        if (e.id == handle.id) return e.handle && !e.stopped;
-    return false;
+    Slot* slot = Find(state(), handle.id);
+    return slot && slot->handle && !slot->stopped;
 }
 
 void RoutineScheduler::Tick() {
     auto& s = state();
-    const size_t count = s.entries.size();
+    // Routines started during the tick wait for the next one.
+    const size_t count = s.slots.size();
     const uint64_t frame = Time::frameCount;
+    const double time = Time::time;
+    const double unscaled = Time::unscaledTime;
     for (size_t i = 0; i < count; ++i) {
-        // Owners stop their routines when they are deactivated or destroyed,
-        // so every entry still here has a live owner.
-        Entry& e = s.entries[i];
-        if (e.handle && !e.stopped && Due(e, frame)) Resume(s, i);
+        const Slot& slot = s.slots[i];
+        if (!slot.handle || slot.stopped || frame < slot.wakeFrame) continue;
+        switch (slot.kind) {
+            case RoutineWait::Kind::NextFrame: break;
+            case RoutineWait::Kind::Scaled:
+                if (time < slot.wakeTime) continue;
+                break;
+            case RoutineWait::Kind::Unscaled:
+                if (unscaled < slot.wakeTime) continue;
+                break;
+            case RoutineWait::Kind::Until:
+                if (!PredicateHolds(s, i)) continue;
+                break;
+            case RoutineWait::Kind::Task:
+                if (!slot.task->IsDone()) continue;
+                break;
+        }
+        Resume(s, i);
     }
-    // Compact ended entries once they make up a good share of the list.
-    if (s.deadCount > 64 && s.deadCount * 4 > s.entries.size()) {
-        std::vector<Entry> live;
-        live.reserve(s.entries.size() - s.deadCount);
-        for (auto& e : s.entries)
-            if (e.handle) live.push_back(std::move(e));
-        s.entries.swap(live);
-        s.deadCount = 0;
-    }
+    // Ended slots are skipped until they make up a good share of the list.
+    if (s.dead > 64 && s.dead * 4 > s.slots.size()) Compact(s);
 }
 
 size_t RoutineScheduler::Count() {
     size_t n = 0;
-    for (auto& e : state().entries)
-        if (e.handle && !e.stopped) ++n;
+    for (auto& slot : state().slots)
+        if (slot.handle && !slot.stopped) ++n;
     return n;
 }
 
 void RoutineScheduler::Reset() {
     auto& s = state();
-    for (auto& e : s.entries)
-        if (e.handle && !e.running) {
-            e.handle.destroy();
-            e.owner->routineCount_ = 0;
-        }
-    s.entries.clear();
-    s.deadCount = 0;
+    // Frames are destroyed after the list is emptied: their locals' destructors
+    // must not find half-ended slots.
+    std::vector<Slot> slots;
+    slots.swap(s.slots);
+    s.dead = 0;
+    for (auto& slot : slots)
+        if (slot.handle) RoutineOwnerAccess::Ids(*slot.owner).clear();
+    for (auto& slot : slots)
+        if (slot.handle && !slot.running) slot.handle.destroy();
 }
 
 }  // namespace engine

@@ -8,26 +8,54 @@
 //
 // A routine starts with Behaviour::StartRoutine and runs synchronously up to its
 // first wait, in the caller's frame. It is resumed on the main thread during
-// the frame's routine phase once its wait is over, and it ends silently when
-// its object is deactivated or destroyed.
+// the frame's routine phase once its wait is over, never in the frame it began
+// to wait, and it ends silently when its object is deactivated or destroyed
+// (disabling the component does not stop it). Routines due in the same frame
+// resume in the order they were started.
+//
+// A routine may wait for: scaled seconds (0 = the next frame), unscaled
+// seconds, the next frame, a condition, or a Task. Waiting for a task resumes
+// the routine once, in the first routine phase after the task has ended, with
+// the task's value (or its failure thrown at the co_await). Only the scheduler
+// resumes a routine, so any other awaitable is refused at compile time.
 #pragma once
 
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+#include "engine/async/Task.h"
 
 namespace engine {
 
 class Behaviour;
 
 struct RoutineWait {
-    enum class Kind : uint8_t { NextFrame, Scaled, Unscaled, Until };
+    enum class Kind : uint8_t { NextFrame, Scaled, Unscaled, Until, Task };
     Kind kind = Kind::NextFrame;
     double seconds = 0;
     // The waiting WaitUntil's own predicate: the awaiter lives in the
     // coroutine frame while it waits, and the promise stays small.
     const std::function<bool()>* predicate = nullptr;
+    // The awaited task's completion state, kept alive by the awaiter.
+    const detail::TaskStateBase* task = nullptr;
 };
+
+// The waits below carry this tag; they only describe the wait and leave
+// resuming to the scheduler.
+template <class A>
+concept RoutineAwaitable = requires { typename std::remove_cvref_t<A>::RoutineWaitTag; };
+
+template <class T>
+struct IsTask : std::false_type {};
+template <class T>
+struct IsTask<Task<T>> : std::true_type {};
+
+template <class T>
+class RoutineTaskWait;
 
 class Routine {
 public:
@@ -38,6 +66,20 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+
+        template <RoutineAwaitable A>
+        A&& await_transform(A&& wait) noexcept {
+            return std::forward<A>(wait);
+        }
+        template <class T>
+        RoutineTaskWait<T> await_transform(Task<T> task) {
+            return RoutineTaskWait<T>(std::move(task));
+        }
+        // An awaitable that resumes the coroutine itself (a task continuation,
+        // a callback) would resume the routine behind the scheduler's back.
+        template <class A>
+            requires(!RoutineAwaitable<A> && !IsTask<std::remove_cvref_t<A>>::value)
+        void await_transform(A&&) = delete;
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -61,6 +103,7 @@ private:
 
 // Scaled seconds; 0 (or less) waits for the next frame.
 struct WaitForSeconds {
+    using RoutineWaitTag = void;
     explicit WaitForSeconds(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
@@ -73,6 +116,7 @@ struct WaitForSeconds {
 
 // Unscaled seconds, unaffected by the time scale.
 struct WaitForSecondsRealtime {
+    using RoutineWaitTag = void;
     explicit WaitForSecondsRealtime(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
@@ -84,13 +128,16 @@ struct WaitForSecondsRealtime {
 };
 
 struct WaitForNextFrame {
+    using RoutineWaitTag = void;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const { h.promise().wait.kind = RoutineWait::Kind::NextFrame; }
     void await_resume() const noexcept {}
 };
 
-// Checked once per frame from the next frame on.
+// Checked once per frame from the next frame on. A predicate that throws ends
+// the routine, logged like any failure inside it.
 struct WaitUntil {
+    using RoutineWaitTag = void;
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
@@ -101,12 +148,36 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 
+// `co_await task` inside a routine. A task that has already ended goes on at
+// once, as it does in a task; otherwise the scheduler polls the task's state
+// each routine phase, so nothing but the scheduler ever resumes the routine and
+// a stopped routine leaves nothing behind on the task.
+template <class T>
+class RoutineTaskWait {
+public:
+    explicit RoutineTaskWait(Task<T> task) : task_(std::move(task)) {}
+    bool await_ready() const noexcept { return !task_.IsValid() || task_.IsCompleted(); }
+    void await_suspend(Routine::Handle h) const {
+        h.promise().wait.kind = RoutineWait::Kind::Task;
+        h.promise().wait.task = task_.StateForWait();
+    }
+    decltype(auto) await_resume() {
+        if (!task_.IsValid()) throw std::logic_error("a routine waited for an invalid task");
+        return task_.await_resume();
+    }
+
+private:
+    Task<T> task_;
+};
+
 struct RoutineHandle {
-    uint32_t id = 0;
+    uint64_t id = 0;
     explicit operator bool() const { return id != 0; }
 };
 
-// Owns every running routine and resumes the due ones each frame.
+// Owns every running routine and resumes the due ones each frame, in one pass
+// over a dense list kept in start order. Each Behaviour keeps the ids of its
+// own routines, so stopping an object's routines never walks the whole list.
 class RoutineScheduler {
 public:
     static RoutineHandle Start(Routine routine, Behaviour& owner);
@@ -115,6 +186,7 @@ public:
     static bool IsRunning(RoutineHandle handle);
     static void Tick();
     static size_t Count();
+    // Destroys every routine frame (shutdown and reset).
     static void Reset();
 };
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/base/StaticState.h"
 #include "engine/base/DataError.h"
 #include "engine/base/DataFile.h"
 #include "engine/core/Instantiate.h"
@@ -13,6 +14,10 @@
 namespace fs = std::filesystem;
 
 namespace engine {
+
+namespace {
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Scene, [] { SceneManager::Reset(); });
+}  // namespace
 
 namespace {
 

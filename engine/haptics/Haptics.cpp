@@ -1,6 +1,6 @@
 #include "engine/haptics/Haptics.h"
 
-#include "engine/base/Subsystem.h"
+#include "engine/base/StaticState.h"
 #include "engine/platform/Preferences.h"
 #include "engine/base/Time.h"
 
@@ -18,13 +18,7 @@ State& state() {
     return s;
 }
 
-class HapticsReset final : public Subsystem {
-public:
-    void OnReset() override { Haptics::Reset(); }
-};
-
-HapticsReset resetter;
-const bool registered = (RegisterSubsystem(resetter), true);
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { Haptics::Reset(); });
 
 }  // namespace
 

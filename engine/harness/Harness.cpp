@@ -13,8 +13,14 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
+std::vector<std::string>& Harness::Journal() {
+    static std::vector<std::string> journal;
+    return journal;
+}
+
 Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
     Engine::Reset();
+    Journal().clear();
     std::string pattern = (fs::temp_directory_path() / "arvelle-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("Harness: cannot create a temporary folder");
     root_ = pattern;

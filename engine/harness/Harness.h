@@ -1,12 +1,13 @@
 // Drives the engine from C++ tests: boots headless into a fresh temporary data
 // and cache folder, builds objects from JSON strings, steps frames or seconds,
 // acts as the player (pointer, UI clicks, pause, focus) and captures the log.
-// Destroying the harness shuts the engine down and resets all engine static
-// state, so every test starts clean.
+// Destroying the harness shuts the engine down and resets the static state of
+// every layer, so every test starts clean, in any order.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/runtime/Engine.h"
 #include "engine/core/Instantiate.h"
@@ -50,6 +51,11 @@ public:
     void Focus(bool focused);
 
     LogCapture& Logs() { return *capture_; }
+    // The running test's journal of callbacks, for components that note what
+    // they saw. Emptied when a harness is made; it stays alive past the
+    // harness's teardown, so objects destroyed by the teardown may still
+    // write to it.
+    static std::vector<std::string>& Journal();
     const std::string& DataDir() const { return dataDir_; }
     const std::string& CacheDir() const { return cacheDir_; }
     const std::string& Root() const { return root_; }

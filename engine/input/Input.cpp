@@ -2,7 +2,13 @@
 
 #include <set>
 
+#include "engine/base/StaticState.h"
+
 namespace engine {
+
+namespace {
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { Input::Reset(); });
+}  // namespace
 
 namespace {
 

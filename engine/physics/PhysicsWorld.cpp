@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeOverlap.h"
 #include "engine/physics/WorldPose.h"
+#include "engine/base/StaticState.h"
 
 namespace engine {
 
@@ -39,6 +40,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 namespace {
 const bool registered = [] {
     RegisterSubsystem(PhysicsWorld::Get());
+    StaticState::OnReset(ResetStage::Services, [] { PhysicsWorld::Get().OnReset(); });
     return true;
 }();
 }  // namespace

@@ -46,7 +46,8 @@ public:
 
     int Order() const override { return 0; }
     void OnFixedStep() override;
-    void OnReset() override;
+    // Back to an empty world with the default gravity (engine reset).
+    void OnReset();
 
     // One step of `dt` seconds with trigger delivery; OnFixedStep runs it with
     // the fixed time step.

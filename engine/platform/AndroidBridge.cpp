@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "engine/base/Subsystem.h"
+#include "engine/base/StaticState.h"
 
 namespace engine {
 
@@ -43,13 +43,7 @@ const JavaClass& FindClass(const std::string& className) {
     return it->second;
 }
 
-class BridgeReset : public Subsystem {
-public:
-    void OnReset() override { AndroidBridge::Reset(); }
-};
-
-BridgeReset resetter;
-const bool registered = (RegisterSubsystem(resetter), true);
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { AndroidBridge::Reset(); });
 
 }  // namespace
 

@@ -8,14 +8,14 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/core/Component.h"
-#include "engine/runtime/Engine.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/SceneObject.h"
+#include "engine/base/StaticState.h"
 #include "engine/base/Log.h"
 
 namespace engine {
+
+namespace {
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { Application::Reset(); });
+}  // namespace
 
 namespace {
 
@@ -44,6 +44,8 @@ struct State {
     bool paused = false;
     bool focused = true;
     bool quitNotified = false;
+    bool headless = true;
+    Application::ComponentDelivery deliver = nullptr;
     Signal<void(bool)> pause, focus;
     Signal<void()> quitting;
 };
@@ -53,25 +55,8 @@ State& state() {
     return s;
 }
 
-void ForEachLiveComponent(const std::function<void(Component&)>& visit) {
-    std::vector<Ref<Component>> targets;
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (!o.IsActiveInHierarchy()) return;
-        for (auto& c : o.Components())
-            if (c->IsEnabled()) targets.emplace_back(*c);
-        for (auto& child : o.Children()) walk(*child);
-    };
-    SceneManager::ForEachScene([&](Scene& scene) {
-        for (auto& root : scene.Roots()) walk(*root);
-    });
-    for (auto& ref : targets)
-        if (Component* c = ref.Get()) {
-            try {
-                visit(*c);
-            } catch (...) {
-                Log::Exception(std::current_exception());
-            }
-        }
+void DeliverToComponents(Application::Event event, bool value) {
+    if (state().deliver) state().deliver(event, value);
 }
 
 // The scheme of an address as RFC 3986 defines it (a letter, then letters,
@@ -159,7 +144,7 @@ void Application::SetEditor(bool editor) {
 }
 
 bool Application::IsBatchMode() {
-    return identity().batchMode.value_or(Engine::Config().headless);
+    return identity().batchMode.value_or(state().headless);
 }
 void Application::SetBatchMode(bool batchMode) {
     identity().batchMode = batchMode;
@@ -183,7 +168,7 @@ bool Application::OpenURL(const std::string& url) {
         return false;
     }
     identity().openedUrls.push_back(url);
-    if (Engine::Config().headless) return true;
+    if (state().headless) return true;
     return SpawnOpener(url);
 }
 
@@ -208,14 +193,14 @@ void Application::SetPaused(bool paused) {
     if (state().paused == paused) return;
     state().paused = paused;
     state().pause.Raise(paused);
-    ForEachLiveComponent([&](Component& c) { c.OnApplicationPause(paused); });
+    DeliverToComponents(Event::Pause, paused);
 }
 
 void Application::SetFocused(bool focused) {
     if (state().focused == focused) return;
     state().focused = focused;
     state().focus.Raise(focused);
-    ForEachLiveComponent([&](Component& c) { c.OnApplicationFocus(focused); });
+    DeliverToComponents(Event::Focus, focused);
 }
 
 Signal<void(bool)>& Application::PauseChanged() {
@@ -248,7 +233,7 @@ void Application::RemoveListener(ConnectionId id) {
 void Application::NotifyQuitting() {
     if (state().quitNotified) return;
     state().quitNotified = true;
-    ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
+    DeliverToComponents(Event::Quit, true);
     state().quitting.Raise();
 }
 
@@ -256,8 +241,17 @@ void Application::Reset() {
     auto& s = state();
     s.quitRequested = s.paused = s.quitNotified = false;
     s.focused = true;
+    s.headless = true;
+    s.deliver = nullptr;
+    // Whoever listens registers again at its next boot; a listener left from
+    // an earlier run would act on that run's state.
+    s.pause.Clear();
+    s.focus.Clear();
+    s.quitting.Clear();
     identity() = Identity{};
-    // Listeners belong to subsystems that live for the process; they stay.
 }
+
+void Application::SetComponentDelivery(ComponentDelivery deliver) { state().deliver = deliver; }
+void Application::SetHeadless(bool headless) { state().headless = headless; }
 
 }  // namespace engine

@@ -83,6 +83,19 @@ public:
 
     // Raised once by Engine::Shutdown.
     static void NotifyQuitting();
+
+    // How pause, focus and quit reach the scene's components: the runtime,
+    // which knows the scenes, sets it at boot. Pause and focus go to the
+    // listeners first, then to the components; quit goes to the components
+    // first, then to the listeners.
+    enum class Event { Pause, Focus, Quit };
+    using ComponentDelivery = void (*)(Event event, bool value);
+    static void SetComponentDelivery(ComponentDelivery deliver);
+
+    // Whether the engine runs without a window; set at boot.
+    static void SetHeadless(bool headless);
+
+    // Back to the start: identity, flags and listeners (engine reset).
     static void Reset();
 };
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/runtime/Engine.h"
+#include "engine/base/StaticState.h"
 
 namespace engine {
 
@@ -18,10 +18,7 @@ AtomicFile::FaultHook& faultHook() {
     return hook;
 }
 
-const bool kResetRegistered = [] {
-    engine::Engine::AddResetHook([] { faultHook() = nullptr; });
-    return true;
-}();
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { faultHook() = nullptr; });
 
 bool Allowed(AtomicFile::Step step) {
     return !faultHook() || faultHook()(step);

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/base/Subsystem.h"
+#include "engine/base/StaticState.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Folders.h"
@@ -273,13 +273,7 @@ float ReadBatteryLevel(const std::string& root) {
     return -1.0f;
 }
 
-class DeviceReset : public Subsystem {
-public:
-    void OnReset() override { Device::Reset(); }
-};
-
-DeviceReset resetter;
-const bool registered = (RegisterSubsystem(resetter), true);
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { Device::Reset(); });
 
 }  // namespace
 

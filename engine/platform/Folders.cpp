@@ -4,8 +4,13 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/base/StaticState.h"
 
 namespace engine {
+
+namespace {
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { Folders::Reset(); });
+}  // namespace
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "engine/async/MainThreadQueue.h"
+#include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
 #include "engine/base/Log.h"
 
@@ -356,11 +357,11 @@ namespace {
 class ListenerShutdown : public Subsystem {
 public:
     void OnShutdown() override { HttpListener::StopAll(); }
-    void OnReset() override { HttpListener::StopAll(); }
 };
 
 ListenerShutdown stopper;
 const bool registered = (RegisterSubsystem(stopper), true);
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { HttpListener::StopAll(); });
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 
 #include "engine/base/DataError.h"
 #include "engine/base/DataFile.h"
+#include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
@@ -280,13 +281,12 @@ void SaveIfDirty() {
 class PreferencesSubsystem : public Subsystem {
 public:
     void OnBoot() override {
-        if (!listening_) {
-            listening_ = true;
-            Application::AddPauseListener([](bool paused) {
-                if (paused) SaveIfDirty();
-            });
-            Application::AddQuittingListener([] { SaveIfDirty(); });
-        }
+        // Application listeners are cleared with every engine reset, so each
+        // boot listens anew.
+        Application::AddPauseListener([](bool paused) {
+            if (paused) SaveIfDirty();
+        });
+        Application::AddQuittingListener([] { SaveIfDirty(); });
         std::lock_guard lock(state().mutex);
         Loaded();
     }
@@ -298,14 +298,11 @@ public:
     }
 
     void OnShutdown() override { SaveIfDirty(); }
-    void OnReset() override { Preferences::Reset(); }
-
-private:
-    bool listening_ = false;
 };
 
 PreferencesSubsystem subsystem;
 const bool registered = (RegisterSubsystem(subsystem), true);
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { Preferences::Reset(); });
 
 }  // namespace
 

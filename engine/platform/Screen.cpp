@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/base/Subsystem.h"
+#include "engine/base/StaticState.h"
 
 namespace engine {
 
@@ -23,13 +23,7 @@ State& state() {
     return s;
 }
 
-class ScreenReset : public Subsystem {
-public:
-    void OnReset() override { Screen::Reset(); }
-};
-
-ScreenReset resetter;
-const bool registered = (RegisterSubsystem(resetter), true);
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { Screen::Reset(); });
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/base/Subsystem.h"
+#include "engine/base/StaticState.h"
 #include "engine/base/Time.h"
 
 namespace engine {
@@ -55,13 +55,7 @@ bool Digits(const std::string& text, size_t at, size_t count, int& out) {
     return true;
 }
 
-class WallClockReset : public Subsystem {
-public:
-    void OnReset() override { WallClock::Reset(); }
-};
-
-WallClockReset resetter;
-const bool registered = (RegisterSubsystem(resetter), true);
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { WallClock::Reset(); });
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
 #include "engine/platform/Application.h"
 
@@ -251,11 +252,11 @@ class WebRequestPump : public Subsystem {
 public:
     void OnFrameStart() override { WebRequest::DeliverFinished(); }
     void OnShutdown() override { WebRequest::AbortAll(); }
-    void OnReset() override { WebRequest::AbortAll(); }
 };
 
 WebRequestPump pump;
 const bool registered = (RegisterSubsystem(pump), true);
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { WebRequest::AbortAll(); });
 
 }  // namespace
 

@@ -11,7 +11,9 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
+#include "engine/runtime/ApplicationEvents.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
@@ -42,7 +44,6 @@ struct State {
     std::unique_ptr<Backend> backend;
     std::function<std::unique_ptr<Backend>(const EngineConfig&)> windowFactory;
     std::multimap<StartupPoint, std::function<void()>> hooks;
-    std::vector<std::function<void()>> resetHooks;
     bool windowClosed = false;
 };
 
@@ -50,6 +51,13 @@ State& state() {
     static State s;
     return s;
 }
+
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] {
+    // Subsystems themselves stay registered: they live for the process.
+    auto factory = std::move(state().windowFactory);
+    state() = State{};
+    state().windowFactory = std::move(factory);
+});
 
 std::vector<Subsystem*>& subsystems() {
     static std::vector<Subsystem*> list;
@@ -109,6 +117,8 @@ void Engine::Boot(const EngineConfig& config) {
     if (config.seeded) Guid::Seed(config.seed ^ 0x9e3779b97f4a7c15ull);
     WallClock::Boot(config.headless, config.wallClockStart);
     Screen::SetSize(config.screenWidth, config.screenHeight);
+    Application::SetHeadless(config.headless);
+    Application::SetComponentDelivery(&ApplicationEvents::Deliver);
     if (!config.headless) {
         if (!s.windowFactory) throw std::runtime_error("no window backend is built in; run with --headless");
         s.backend = s.windowFactory(config);
@@ -200,32 +210,12 @@ void Engine::Shutdown() {
     s.shutDown = true;
     Application::NotifyQuitting();
     ForSubsystems([](Subsystem& sub) { sub.OnShutdown(); });
+    // Nothing resumes after shutdown: every routine frame is destroyed now,
+    // not left to the process's exit.
+    RoutineScheduler::Reset();
     Log::Flush();
 }
 
-void Engine::AddResetHook(std::function<void()> hook) { state().resetHooks.push_back(std::move(hook)); }
-
-void Engine::Reset() {
-    auto& s = state();
-    for (auto& h : s.resetHooks) h();
-    SceneManager::Reset();
-    Lifecycle::Reset();
-    RoutineScheduler::Reset();
-    TaskWaits::Reset();
-    MainThreadQueue::Reset();
-    ForSubsystems([](Subsystem& sub) { sub.OnReset(); });
-    Resources::Reset();
-    Application::Reset();
-    Input::Reset();
-    Folders::Reset();
-    AtomicFile::SetFaultHook(nullptr);
-    Time::Reset();
-    s.hooks.clear();
-    s.backend.reset();
-    s.booted = false;
-    s.shutDown = false;
-    s.windowClosed = false;
-    s.config = EngineConfig{};
-}
+void Engine::Reset() { StaticState::ResetAll(); }
 
 }  // namespace engine

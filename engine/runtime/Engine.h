@@ -71,10 +71,9 @@ public:
 
     // Ends the run: the quitting notification, then subsystems shut down.
     static void Shutdown();
-    // Returns every engine static to its initial state (tests).
+    // Returns the static state of every layer to its start: runs every reset
+    // registered with StaticState (tests; the program boots once).
     static void Reset();
-    // Static state of higher layers that must be cleared by Reset.
-    static void AddResetHook(std::function<void()> hook);
 };
 
 }  // namespace engine

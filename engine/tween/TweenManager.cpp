@@ -6,6 +6,7 @@
 
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneObject.h"
+#include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
 #include "engine/core/Transform.h"
 #include "engine/base/Log.h"
@@ -510,7 +511,6 @@ public:
     void OnAfterRoutines() override {
         TweenManager::Instance().Advance(Time::deltaTime, Time::unscaledDeltaTime);
     }
-    void OnReset() override { TweenManager::Instance().Clear(); }
 
 private:
     bool listening_ = false;
@@ -518,6 +518,7 @@ private:
 
 TweenSystem tweenSystem;
 const bool registered = (RegisterSubsystem(tweenSystem), true);
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { TweenManager::Instance().Clear(); });
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "engine/ui/UiEventSystem.h"
 
+#include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
 #include "engine/input/Input.h"
 #include "engine/base/Log.h"
@@ -98,15 +99,15 @@ public:
     // the frame (and by the renderer) match the rectangles.
     void OnAfterRoutines() override { Canvas::ForceUpdateCanvases(); }
 
-    void OnReset() override { Clear(); }
     void OnShutdown() override { Clear(); }
 
-private:
     void Clear() {
         pressed_ = dragging_ = false;
         hit_ = upTarget_ = clickTarget_ = nullptr;
         scroll_ = nullptr;
     }
+
+private:
 
     void Press(Vector2 position) {
         Clear();
@@ -164,6 +165,7 @@ UiEventSubsystem& subsystem() {
 
 const bool registered = [] {
     RegisterSubsystem(subsystem());
+    StaticState::OnReset(ResetStage::Services, [] { subsystem().Clear(); });
     return true;
 }();
 

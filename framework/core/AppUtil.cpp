@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/base/StaticState.h"
 #include "engine/runtime/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Folders.h"
@@ -31,18 +32,15 @@ State& state() {
     return s;
 }
 
-const bool resetRegistered = [] {
-    engine::Engine::AddResetHook([] {
-        int generation = state().generation + 1;
-        state() = State{};
-        state().generation = generation;
-        AppUtil::CallUpdate.Clear();
-        AppUtil::CallEditorUpdate.Clear();
-        AppUtil::CallSafeAreaChange.Clear();
-        AppUtil::lastSafeArea = engine::Rect{};
-    });
-    return true;
-}();
+const bool resetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, [] {
+    int generation = state().generation + 1;
+    state() = State{};
+    state().generation = generation;
+    AppUtil::CallUpdate.Clear();
+    AppUtil::CallEditorUpdate.Clear();
+    AppUtil::CallSafeAreaChange.Clear();
+    AppUtil::lastSafeArea = engine::Rect{};
+});
 
 bool IsPlaying() {
     return engine::Engine::IsBooted() && !engine::Application::IsQuitRequested();

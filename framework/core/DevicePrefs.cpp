@@ -3,7 +3,7 @@
 #include <limits>
 #include <optional>
 
-#include "engine/runtime/Engine.h"
+#include "engine/base/StaticState.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Preferences.h"
 #include "framework/core/Numbers.h"
@@ -21,10 +21,7 @@ std::optional<std::string>& keyPrefix() {
     return prefix;
 }
 
-const bool resetRegistered = [] {
-    engine::Engine::AddResetHook([] { keyPrefix().reset(); });
-    return true;
-}();
+const bool resetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, [] { keyPrefix().reset(); });
 
 }  // namespace
 

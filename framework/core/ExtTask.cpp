@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "engine/async/TaskWaits.h"
-#include "engine/runtime/Engine.h"
+#include "engine/base/StaticState.h"
 #include "engine/platform/Application.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
@@ -13,10 +13,7 @@ namespace Brightloom {
 
 namespace {
 
-const bool resetRegistered = [] {
-    engine::Engine::AddResetHook([] { ExtTask::globalToken = engine::CancellationSource(); });
-    return true;
-}();
+const bool resetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, [] { ExtTask::globalToken = engine::CancellationSource(); });
 
 void ThrowIfGlobalCancelled() {
     if (ExtTask::globalToken.IsCancellationRequested()) throw engine::TaskCanceledException();

@@ -4,7 +4,7 @@
 
 #include <clocale>
 
-#include "engine/runtime/Engine.h"
+#include "engine/base/StaticState.h"
 #include "engine/base/Time.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/LoomModules.h"
@@ -13,13 +13,10 @@
 namespace Brightloom {
 
 namespace {
-const bool resetRegistered = [] {
-    engine::Engine::AddResetHook([] {
-        Helper::timeFixCultureInfo = -1;
-        Helper::customCulture.reset();
-    });
-    return true;
-}();
+const bool resetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, [] {
+    Helper::timeFixCultureInfo = -1;
+    Helper::customCulture.reset();
+});
 }  // namespace
 
 void Helper::Register() {

@@ -1,5 +1,6 @@
 #include "framework/core/LoomApp.h"
 
+#include "engine/base/StaticState.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/Instantiate.h"
@@ -15,11 +16,9 @@ ARVELLE_REGISTER_TYPE(LoomApp, engine::Behaviour);
 void LoomApp::Describe(engine::Fields<LoomApp>&) {}
 
 struct LoomAppReset {
-    LoomAppReset() {
-        engine::Engine::AddResetHook([] { LoomApp::ResetStatics(); });
-    }
+    static void Run() { LoomApp::ResetStatics(); }
 };
-static const LoomAppReset loomAppReset;
+static const bool kLoomAppResetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, &LoomAppReset::Run);
 
 namespace {
 // The engine forgets its start-up hooks when it is reset, so attaching is

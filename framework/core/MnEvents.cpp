@@ -1,17 +1,15 @@
 #include "framework/core/MnEvents.h"
 
-#include "engine/runtime/Engine.h"
+#include "engine/base/StaticState.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/LoomModules.h"
 
 namespace Brightloom {
 
 struct MnEventsReset {
-    MnEventsReset() {
-        engine::Engine::AddResetHook([] { MnEvents::ResetStatics(); });
-    }
+    static void Run() { MnEvents::ResetStatics(); }
 };
-static const MnEventsReset mnEventsReset;
+static const bool kMnEventsResetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, &MnEventsReset::Run);
 
 namespace {
 

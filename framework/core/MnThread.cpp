@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "engine/base/StaticState.h"
 #include "engine/runtime/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/base/Log.h"
@@ -34,16 +35,13 @@ bool& pumping() {
     return p;
 }
 
-const bool resetRegistered = [] {
-    engine::Engine::AddResetHook([] {
-        Action a;
-        while (actionQueue().try_dequeue(a)) {
-        }
-        ++generation();
-        pumping() = false;
-    });
-    return true;
-}();
+const bool resetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, [] {
+    Action a;
+    while (actionQueue().try_dequeue(a)) {
+    }
+    ++generation();
+    pumping() = false;
+});
 
 bool IsPlaying() {
     return engine::Engine::IsBooted() && !engine::Application::IsQuitRequested();

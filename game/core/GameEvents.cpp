@@ -1,6 +1,6 @@
 #include "game/core/GameEvents.h"
 
-#include "engine/runtime/Engine.h"
+#include "engine/base/StaticState.h"
 
 namespace Arvelle::core {
 
@@ -14,10 +14,7 @@ void GameEvents::Clear() {
 }
 
 namespace {
-const bool kResetRegistered = [] {
-    engine::Engine::AddResetHook([] { GameEvents::Clear(); });
-    return true;
-}();
+const bool kResetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, [] { GameEvents::Clear(); });
 }  // namespace
 
 }  // namespace Arvelle::core

@@ -29,8 +29,8 @@ Journal Only(const Journal& journal, const std::string& prefix) {
 }  // namespace
 
 TEST(Lifecycle, CreationWakesParentFirstComponentsInOrder) {
-    Journal j;  // outlives the harness, which destroys objects that write to it
     Harness h;
+    Journal& j = h.Journal();
     auto& parent = SceneObject::Create("P");
     parent.SetActive(false);
     parent.AddComponent<Probe>("p1", &j);
@@ -44,8 +44,8 @@ TEST(Lifecycle, CreationWakesParentFirstComponentsInOrder) {
 }
 
 TEST(Lifecycle, StartRunsOnceBeforeFirstUpdate) {
-    Journal j;  // outlives the harness, which destroys objects that write to it
     Harness h;
+    Journal& j = h.Journal();
     auto& o = SceneObject::Create("O");
     auto& p = o.AddComponent<Probe>("p", &j);
     h.Step(3);
@@ -57,8 +57,8 @@ TEST(Lifecycle, StartRunsOnceBeforeFirstUpdate) {
 }
 
 TEST(Lifecycle, ObjectCreatedDuringUpdateStartsBeforeTheFrameEnds) {
-    Journal j;  // outlives the harness, which destroys objects that write to it
     Harness h;
+    Journal& j = h.Journal();
     auto& spawner = SceneObject::Create("S").AddComponent<Probe>("s", &j);
     Probe* spawned = nullptr;
     spawner.onUpdate = [&] {
@@ -73,8 +73,8 @@ TEST(Lifecycle, ObjectCreatedDuringUpdateStartsBeforeTheFrameEnds) {
 }
 
 TEST(Lifecycle, StartPassRepeatsForObjectsCreatedByStart) {
-    Journal j;  // outlives the harness, which destroys objects that write to it
     Harness h;
+    Journal& j = h.Journal();
     auto& loader = SceneObject::Create("Loader").AddComponent<Probe>("loader", &j);
     loader.onStart = [&] { SceneObject::Create("Level").AddComponent<Probe>("level", &j); };
     h.Step();
@@ -85,8 +85,8 @@ TEST(Lifecycle, StartPassRepeatsForObjectsCreatedByStart) {
 }
 
 TEST(Lifecycle, PhasesRunInEnableOrder) {
-    Journal j;  // outlives the harness, which destroys objects that write to it
     Harness h;
+    Journal& j = h.Journal();
     auto& b = SceneObject::Create("B").AddComponent<Probe>("b", &j);
     SceneObject::Create("A").AddComponent<Probe>("a", &j);
     h.Step();
@@ -103,8 +103,8 @@ TEST(Lifecycle, PhasesRunInEnableOrder) {
 TEST(Lifecycle, FrameOrderFixedThenUpdateThenLate) {
     HarnessOptions o;
     o.frameTime = 0.02;  // exactly one fixed step per frame
-    Journal j;  // outlives the harness, which destroys objects that write to it
     Harness h(o);
+    Journal& j = h.Journal();
     SceneObject::Create("O").AddComponent<Probe>("p", &j);
     h.Step();
     j.clear();
@@ -145,8 +145,8 @@ TEST(Lifecycle, DeltaTimeIsCappedAndScaled) {
 }
 
 TEST(Lifecycle, DeactivationDisablesBelowAndReactivationEnables) {
-    Journal j;  // outlives the harness, which destroys objects that write to it
     Harness h;
+    Journal& j = h.Journal();
     auto& root = SceneObject::Create("R");
     root.AddComponent<Probe>("r", &j);
     auto& child = SceneObject::Create("C", &root.GetTransform());
@@ -161,8 +161,8 @@ TEST(Lifecycle, DeactivationDisablesBelowAndReactivationEnables) {
 }
 
 TEST(Lifecycle, DestroyIsDeferredToEndOfFrameChildrenFirst) {
-    Journal j;  // outlives the harness, which destroys objects that write to it
     Harness h;
+    Journal& j = h.Journal();
     auto& root = SceneObject::Create("R");
     auto& r = root.AddComponent<Probe>("r", &j);
     auto& child = SceneObject::Create("C", &root.GetTransform());
@@ -195,8 +195,8 @@ TEST(Lifecycle, DestroyAfterScaledSeconds) {
 }
 
 TEST(Lifecycle, DestroyDuringDestroyCallbackRunsInSameFlush) {
-    Journal j;  // outlives the harness, which destroys objects that write to it
     Harness h;
+    Journal& j = h.Journal();
     auto& a = SceneObject::Create("A");
     auto& b = SceneObject::Create("B");
     Ref<SceneObject> bRef(b);
@@ -209,8 +209,8 @@ TEST(Lifecycle, DestroyDuringDestroyCallbackRunsInSameFlush) {
 }
 
 TEST(Lifecycle, DestroyComponentLeavesObject) {
-    Journal j;  // outlives the harness, which destroys objects that write to it
     Harness h;
+    Journal& j = h.Journal();
     auto& o = SceneObject::Create("O");
     auto& p = o.AddComponent<Probe>("p", &j);
     Ref<Probe> ref(p);

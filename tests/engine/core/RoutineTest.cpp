@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/Probe.h"
+#include "engine/async/Task.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Instantiate.h"
 #include "engine/harness/Harness.h"
@@ -166,4 +167,160 @@ TEST(Routine, DoesNotStartOnAnInactiveObject) {
     auto handle = p.StartRoutine(Forever(ticks));
     EXPECT_FALSE(handle);
     EXPECT_EQ(ticks, 0);
+}
+
+// A routine waiting for a task is resumed by the scheduler alone, once, after
+// the task has ended; the wait after it is honoured.
+TEST(RoutineTaskWait, ResumesOnceAfterTheTaskEndsAndKeepsTheNextWait) {
+    Harness h;
+    auto& p = SceneObject::Create("O").AddComponent<Probe>("p");
+    TaskSource<int> source;
+    std::vector<std::string> log;
+    p.StartRoutine([](Task<int> task, std::vector<std::string>& out) -> Routine {
+        int v = co_await task;
+        out.push_back("value " + std::to_string(v) + " @" + std::to_string(Time::frameCount));
+        co_await WaitForSeconds(100);
+        out.push_back("after 100 s");
+    }(source.GetTask(), log));
+    h.Step(3);
+    EXPECT_TRUE(log.empty()) << "no resume while the task is pending";
+    source.TrySetResult(5);
+    h.Step(10);
+    EXPECT_EQ(log, (std::vector<std::string>{"value 5 @4"}));
+    EXPECT_EQ(RoutineScheduler::Count(), 1u);
+}
+
+TEST(RoutineTaskWait, FailuresAndEndedTasks) {
+    struct Case {
+        const char* name;
+        bool completeFirst;
+        bool fail;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ended before the wait goes on at once", true, false, "ok@0"},
+        {"failed before the wait throws at once", true, true, "caught boom@0"},
+        {"failing later throws after the failure", false, true, "caught boom@1"},
+        {"succeeding later resumes after it", false, false, "ok@1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        auto& p = SceneObject::Create("O").AddComponent<Probe>("p");
+        TaskSource<void> source;
+        auto finish = [&] {
+            if (c.fail)
+                source.TrySetException(std::make_exception_ptr(std::runtime_error("boom")));
+            else
+                source.TrySetResult();
+        };
+        if (c.completeFirst) finish();
+        std::string seen;
+        p.StartRoutine([](Task<void> task, std::string& out) -> Routine {
+            try {
+                co_await task;
+                out = "ok@" + std::to_string(Time::frameCount);
+            } catch (const std::exception& e) {
+                out = std::string("caught ") + e.what() + "@" + std::to_string(Time::frameCount);
+            }
+        }(source.GetTask(), seen));
+        if (!c.completeFirst) {
+            EXPECT_EQ(seen, "");
+            finish();
+        }
+        h.Step();
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
+TEST(RoutineTaskWait, AStoppedRoutineIsNotResumedByTheTask) {
+    Harness h;
+    auto& o = SceneObject::Create("O");
+    auto& p = o.AddComponent<Probe>("p");
+    TaskSource<void> source;
+    bool resumed = false;
+    p.StartRoutine([](Task<void> task, bool& r) -> Routine {
+        co_await task;
+        r = true;
+    }(source.GetTask(), resumed));
+    h.Step();
+    o.SetActive(false);
+    source.TrySetResult();
+    h.Step(3);
+    EXPECT_FALSE(resumed);
+    EXPECT_EQ(RoutineScheduler::Count(), 0u);
+}
+
+namespace {
+template <class A>
+concept RoutineMayAwait = requires(Routine::promise_type& p, A a) { p.await_transform(std::move(a)); };
+}  // namespace
+
+// Only the scheduler resumes a routine: an awaitable that would resume it
+// from elsewhere does not compile.
+static_assert(RoutineMayAwait<WaitForSeconds>);
+static_assert(RoutineMayAwait<WaitUntil>);
+static_assert(RoutineMayAwait<Task<int>>);
+static_assert(!RoutineMayAwait<std::suspend_always>);
+static_assert(!RoutineMayAwait<std::suspend_never>);
+
+// Routines due in the same frame resume in the order they were started,
+// whatever they wait for; a routine stopped by one resumed before it in the
+// same pass does not run.
+TEST(RoutineScheduler, DueRoutinesResumeInStartOrderAcrossWaitKinds) {
+    HarnessOptions options;
+    options.frameTime = 0.25;
+    Harness h(options);
+    auto& a = SceneObject::Create("A").AddComponent<Probe>("a");
+    auto& b = SceneObject::Create("B").AddComponent<Probe>("b");
+    std::vector<std::string> order;
+    RoutineHandle victim;
+    auto note = [](std::vector<std::string>& out, std::string name) { out.push_back(std::move(name)); };
+    a.StartRoutine([](auto& out, auto note) -> Routine {
+        co_await WaitForSeconds(0.25);
+        note(out, "scaled");
+    }(order, note));
+    b.StartRoutine([](auto& out, auto note, RoutineHandle& v) -> Routine {
+        co_await WaitForNextFrame{};
+        note(out, "next frame");
+        RoutineScheduler::Stop(v);
+    }(order, note, victim));
+    a.StartRoutine([](auto& out, auto note) -> Routine {
+        co_await WaitUntil([] { return true; });
+        note(out, "until");
+    }(order, note));
+    victim = b.StartRoutine([](auto& out, auto note) -> Routine {
+        co_await WaitForSecondsRealtime(0.25);
+        note(out, "stopped before its turn");
+    }(order, note));
+    a.StartRoutine([](auto& out, auto note) -> Routine {
+        co_await WaitForSecondsRealtime(0.25);
+        note(out, "unscaled");
+    }(order, note));
+    h.Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"scaled", "next frame", "until", "unscaled"}));
+    EXPECT_EQ(RoutineScheduler::Count(), 0u);
+}
+
+// Many routines on many owners, ending and stopped while others run: the
+// dense list keeps every survivor running, in order, and deactivating one
+// owner ends exactly its routines while a disabled owner keeps its own.
+TEST(RoutineScheduler, StopRulesHoldAcrossManyOwners) {
+    Harness h;
+    std::vector<Probe*> owners;
+    for (int i = 0; i < 8; ++i) owners.push_back(&SceneObject::Create("O" + std::to_string(i)).AddComponent<Probe>("p"));
+    std::vector<int> ticks(owners.size() * 20, 0);
+    for (int r = 0; r < 20; ++r)
+        for (size_t o = 0; o < owners.size(); ++o) owners[o]->StartRoutine(Forever(ticks[r * owners.size() + o]));
+    h.Step();
+    owners[2]->SetEnabled(false);
+    owners[3]->Owner().SetActive(false);
+    owners[5]->StopAllRoutines();
+    h.Step(200);  // enough ended slots for the list to compact
+    for (int r = 0; r < 20; ++r)
+        for (size_t o = 0; o < owners.size(); ++o) {
+            int expected = (o == 3 || o == 5) ? 2 : 202;
+            EXPECT_EQ(ticks[r * owners.size() + o], expected) << "owner " << o << " routine " << r;
+        }
+    EXPECT_EQ(RoutineScheduler::Count(), 20u * 6);
 }

@@ -1,11 +1,10 @@
 #include "TestComponents.h"
 
+#include "engine/harness/Harness.h"
+
 namespace enginetest {
 
-std::vector<std::string>& Journal() {
-    static std::vector<std::string> j;
-    return j;
-}
+std::vector<std::string>& Journal() { return engine::Harness::Journal(); }
 
 void Row::Describe(engine::Fields<Row>& f) { f("level", &Row::level)("price", &Row::price); }
 

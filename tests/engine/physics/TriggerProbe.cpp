@@ -1,11 +1,10 @@
 #include "TriggerProbe.h"
 
+#include "engine/harness/Harness.h"
+
 namespace physicstest {
 
-std::vector<std::string>& TriggerJournal() {
-    static std::vector<std::string> journal;
-    return journal;
-}
+std::vector<std::string>& TriggerJournal() { return engine::Harness::Journal(); }
 
 ARVELLE_REGISTER_TYPE(TriggerProbe, engine::Behaviour);
 

@@ -1,13 +1,12 @@
 #include "UiTestComponents.h"
 
+#include "engine/harness/Harness.h"
+
 #include "engine/ui/UiMethods.h"
 
 namespace uitest {
 
-std::vector<std::string>& Journal() {
-    static std::vector<std::string> j;
-    return j;
-}
+std::vector<std::string>& Journal() { return engine::Harness::Journal(); }
 
 ARVELLE_REGISTER_TYPE(TapRecorder, engine::Component);
 ARVELLE_UI_METHOD(TapRecorder, Mark);
