@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Ref.h"
+#include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/SceneObject.h"
@@ -62,11 +63,11 @@ public:
     // After the SDK runtime has run this frame's callbacks.
     int Order() const override { return 1; }
     void OnFrameStart() override { AdOverlay::Update(); }
-    void OnReset() override { AdOverlay::Reset(); }
 };
 
 OverlaySubsystem subsystem;
 const bool registered = (engine::RegisterSubsystem(subsystem), true);
+const bool kResetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, [] { AdOverlay::Reset(); });
 
 }  // namespace
 
