@@ -125,6 +125,12 @@ std::string ParsePath(const std::string& option, const std::string& text) {
     return text;
 }
 
+CommandLine::Network ParseNetwork(const std::string& option, const std::string& text) {
+    if (text == "real") return CommandLine::Network::Real;
+    if (text == "offline") return CommandLine::Network::Offline;
+    throw CommandLine::Error(option + " expects real or offline, got \"" + text + "\"");
+}
+
 }  // namespace
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
@@ -144,6 +150,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         {"--log", [&](auto& o, auto& v) { cl.logFile = ParsePath(o, v); }},
         {"--clock", [&](auto& o, auto& v) { cl.clock = ParseClock(o, v); }},
         {"--sdk-scenario", [&](auto& o, auto& v) { cl.sdkScenario = ParsePath(o, v); }},
+        {"--assets", [&](auto& o, auto& v) { cl.assetsDir = ParsePath(o, v); }},
+        {"--network", [&](auto& o, auto& v) { cl.network = ParseNetwork(o, v); }},
+        {"--http-script", [&](auto& o, auto& v) { cl.httpScript = ParsePath(o, v); }},
         {"--device-id", [&](auto& o, auto& v) { cl.deviceId = ParseIdentifier(o, v); }},
         {"--sdk-int",
          [&](auto& o, auto& v) { cl.sdkInt = ParseInt(o, v, 1, "an API level of 1 or more"); }},
@@ -187,6 +196,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         }
         setter->second(option, *value);
     }
+    if (!cl.httpScript.empty() && cl.network)
+        throw Error("--http-script answers every request itself; it does not go with --network");
     if (safeArea) {
         // Sums in 64 bits: X + W may pass the int range.
         auto [x, y, w, h] = *safeArea;
@@ -221,6 +232,13 @@ Runs the game in a window, or without one with --headless.
                       the virtual clock
   --sdk-scenario FILE how the SDK stand-ins behave (JSON; default: every ad
                       fills after 0.5 s and pays a small revenue)
+  --assets DIR        the assets folder (default: found next to the program:
+                      assets/, ../share/arvelle/assets, or assets/ in a parent)
+  --network MODE      real: web requests reach the network; offline: they all
+                      fail as without a network (default: real in a window,
+                      offline with --headless)
+  --http-script FILE  answer web requests from a JSON list of URL rules
+                      instead, and never reach the network
   --help              show this text
 
 Platform facts (defaults: the machine's device id, SDK 33, 1080x1920, the whole

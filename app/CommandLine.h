@@ -35,6 +35,14 @@ public:
     std::string logFile;
     std::optional<double> clock;  // the wall clock's start, Unix seconds
     std::string sdkScenario;
+    std::string assetsDir;  // empty: found next to the executable
+
+    // Where web requests go. Unset: the network in a window, nowhere headless
+    // (every request fails as offline). An HTTP script answers them from its
+    // rules instead.
+    enum class Network { Real, Offline };
+    std::optional<Network> network;
+    std::string httpScript;
 
     // Platform facts; those not given keep the engine's defaults. The safe
     // area lies within the screen size (checked once every option is read).

@@ -23,14 +23,15 @@ using engine::DataError;
 using engine::Json;
 using Kind = InputScript::Kind;
 
-struct ActionSpec {
+// What each action name stands for and which fields it takes.
+struct ActionSchema {
     Kind kind;
     std::set<std::string> required;  // besides "at" and "action"
     std::set<std::string> optional;
 };
 
-const std::map<std::string, ActionSpec>& Specs() {
-    static const std::map<std::string, ActionSpec> specs = {
+const std::map<std::string, ActionSchema>& Schemas() {
+    static const std::map<std::string, ActionSchema> schemas = {
         {"pointerDown", {Kind::PointerDown, {"x", "y"}, {}}},
         {"pointerMove", {Kind::PointerMove, {"x", "y"}, {}}},
         {"pointerUp", {Kind::PointerUp, {}, {"x", "y"}}},
@@ -43,7 +44,7 @@ const std::map<std::string, ActionSpec>& Specs() {
         {"clock", {Kind::Clock, {"advance"}, {}}},
         {"debug", {Kind::Debug, {"category", "name"}, {}}},
     };
-    return specs;
+    return schemas;
 }
 
 std::string Join(const std::set<std::string>& names) {
@@ -54,7 +55,7 @@ std::string Join(const std::set<std::string>& names) {
 
 std::string ActionNames() {
     std::set<std::string> names;
-    for (auto& [name, _] : Specs()) names.insert(name);
+    for (auto& [name, _] : Schemas()) names.insert(name);
     return Join(names);
 }
 
@@ -77,20 +78,20 @@ InputScript::Action ParseAction(const Json& node, const std::string& file, const
     if (!node["action"].is_string())
         throw DataError(file, where + "/action", "expected an action name");
     const std::string name = node["action"].get<std::string>();
-    auto spec = Specs().find(name);
-    if (spec == Specs().end())
+    auto schema = Schemas().find(name);
+    if (schema == Schemas().end())
         throw DataError(file, where + "/action",
                         "unknown action \"" + name + "\"; expected one of " + ActionNames());
 
     std::set<std::string> allowed = {"at", "action"};
-    allowed.insert(spec->second.required.begin(), spec->second.required.end());
-    allowed.insert(spec->second.optional.begin(), spec->second.optional.end());
+    allowed.insert(schema->second.required.begin(), schema->second.required.end());
+    allowed.insert(schema->second.optional.begin(), schema->second.optional.end());
     for (auto& [key, _] : node.items())
         if (!allowed.count(key))
             throw DataError(file, where + "/" + key,
                             "unknown field \"" + key + "\" for action \"" + name + "\"; expected " +
                                 Join(allowed));
-    std::set<std::string> required = spec->second.required;
+    std::set<std::string> required = schema->second.required;
     required.insert("at");
     for (auto& key : required)
         if (!node.contains(key))
@@ -98,7 +99,7 @@ InputScript::Action ParseAction(const Json& node, const std::string& file, const
                             "missing field \"" + key + "\" for action \"" + name + "\"");
 
     InputScript::Action action;
-    action.kind = spec->second.kind;
+    action.kind = schema->second.kind;
     const Json& at = node["at"];
     if (!at.is_number() || !std::isfinite(at.get<double>()) || at.get<double>() < 0)
         throw DataError(file, where + "/at", "expected unscaled seconds of 0 or more");

@@ -14,7 +14,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/AndroidBridge.h"
+#include "engine/platform/CurlHttpTransport.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Folders.h"
+#include "engine/platform/ScriptedHttpTransport.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/base/Time.h"
@@ -85,6 +88,24 @@ int Player::Run() {
     config.screenWidth = options_.screenWidth;
     config.screenHeight = options_.screenHeight;
     config.wallClockStart = options_.clock;
+    if (!options_.assetsDir.empty()) {
+        std::error_code ec;
+        if (!fs::is_directory(options_.assetsDir, ec)) {
+            std::cerr << "arvelle: --assets: \"" << options_.assetsDir << "\" is not a folder\n";
+            return 1;
+        }
+        config.assetsDir = Absolute(options_.assetsDir);
+    } else if (engine::Folders::FindAssets(engine::Folders::ExecutablePath()).empty()) {
+        std::cerr << "arvelle: cannot find the assets folder next to "
+                  << engine::Folders::ExecutablePath() << "; name it with --assets DIR\n";
+        return 1;
+    }
+    try {
+        config.http = HttpTransportFor(options_);
+    } catch (const engine::DataError& e) {
+        std::cerr << "arvelle: bad HTTP script: " << e.what() << "\n";
+        return 1;
+    }
     ApplyPlatformFacts();
 
     engine::Log::AddListener([](const engine::LogEntry& e) {
@@ -135,6 +156,14 @@ int Player::Run() {
     std::cout << Summary() << ", " << Plural(objects, "object") << ", " << Plural(errors, "error")
               << ", " << Plural(warnings, "warning") << std::endl;
     return 0;
+}
+
+std::shared_ptr<engine::HttpTransport> Player::HttpTransportFor(const CommandLine& options) {
+    if (!options.httpScript.empty()) return engine::ScriptedHttpTransport::FromFile(options.httpScript);
+    const bool real = options.network ? *options.network == CommandLine::Network::Real
+                                      : !options.headless;
+    if (real) return std::make_shared<engine::CurlHttpTransport>();
+    return std::make_shared<engine::ScriptedHttpTransport>();
 }
 
 // Boot sets only the screen size (from the config); the other facts stay as

@@ -29,16 +29,9 @@ std::vector<Ref<Animator>>& live() {
     return list;
 }
 
-const char* TypeName(AnimatorParameterType type) {
-    switch (type) {
-        case AnimatorParameterType::Float:
-            return "float";
-        case AnimatorParameterType::Bool:
-            return "bool";
-        case AnimatorParameterType::Trigger:
-            return "trigger";
-    }
-    return "?";
+// The names the controller asset spells the types with.
+const std::string& TypeName(AnimatorParameterType type) {
+    return EnumNames<AnimatorParameterType>::Get().at(static_cast<size_t>(type));
 }
 
 // Advances every live animator after the routines and tweens of the frame,

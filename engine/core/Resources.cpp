@@ -28,7 +28,7 @@ const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { Re
 namespace {
 
 struct State {
-    std::string root = std::string(ARVELLE_ASSETS_DIR) + "/Resources";
+    std::string root;  // set at boot, below the assets folder
     std::map<std::string, std::unique_ptr<Asset>> cache;
     std::map<std::string, Resources::Loader> loaders;
     std::set<std::string> loading;
@@ -241,7 +241,7 @@ void Resources::Reset() {
     auto& s = state();
     s.cache.clear();
     s.loading.clear();
-    s.root = std::string(ARVELLE_ASSETS_DIR) + "/Resources";
+    s.root.clear();
 }
 
 namespace detail {

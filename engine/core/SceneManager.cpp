@@ -28,7 +28,7 @@ struct PendingLoad {
 };
 
 struct State {
-    std::string folder = std::string(ARVELLE_ASSETS_DIR) + "/scenes";
+    std::string folder;  // set at boot, below the assets folder
     std::optional<std::vector<std::string>> buildList;
     std::unique_ptr<Scene> active;
     std::unique_ptr<Scene> persistent;
@@ -219,7 +219,7 @@ void SceneManager::Reset() {
     s.persistent.reset();
     s.pending.reset();
     s.sceneChanged.Clear();
-    s.folder = std::string(ARVELLE_ASSETS_DIR) + "/scenes";
+    s.folder.clear();
     s.buildList.reset();
 }
 

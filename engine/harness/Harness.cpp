@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Folders.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +70,7 @@ void Harness::WriteResource(const std::string& path, const std::string& contents
     // there, with links to the real resources so both can be loaded.
     if (Resources::Root() != resourcesDir_) {
         fs::create_directories(resourcesDir_);
-        const fs::path real = std::string(ARVELLE_ASSETS_DIR) + "/Resources";
+        const fs::path real = fs::path(Folders::AssetsPath()) / "Resources";
         for (auto& entry : fs::directory_iterator(fs::exists(real) ? real : fs::path(resourcesDir_))) {
             std::error_code ec;
             fs::create_symlink(entry.path(), fs::path(resourcesDir_) / entry.path().filename(), ec);

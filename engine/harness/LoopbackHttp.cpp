@@ -5,14 +5,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
-#include "engine/harness/Harness.h"
+#include "engine/platform/CurlHttpTransport.h"
 
 namespace engine {
+
+NetworkHarness::NetworkHarness(HarnessOptions options) : Harness(std::move(options)) {
+    HttpTransport::Use(std::make_shared<CurlHttpTransport>());
+}
 
 int FreeLoopbackPort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -61,11 +66,13 @@ struct LoopbackHttpServer::State {
     std::mutex mutex;
     std::condition_variable released;
     bool stopping = false;
+    std::atomic<int> served{0};
 };
 
 LoopbackHttpServer::LoopbackHttpServer() : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.server.new_task_queue = [] { return new httplib::ThreadPool(4); };
+    s.server.set_logger([&s](const httplib::Request&, const httplib::Response&) { ++s.served; });
     s.server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
         res.set_header("X-Received-Type", req.get_header_value("Content-Type"));
         res.set_content(req.body, "text/plain");
@@ -95,6 +102,10 @@ LoopbackHttpServer::~LoopbackHttpServer() {
     state_->released.notify_all();
     state_->server.stop();
     state_->thread.join();
+}
+
+int LoopbackHttpServer::Served() const {
+    return state_->served;
 }
 
 std::string LoopbackHttpServer::Url(const std::string& path) const {

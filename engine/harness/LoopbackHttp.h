@@ -10,9 +10,16 @@
 #include <memory>
 #include <string>
 
+#include "engine/harness/Harness.h"
+
 namespace engine {
 
-class Harness;
+// A harness whose web requests go over the real network through libcurl, as
+// requests to a loopback server need: headless runs are offline otherwise.
+class NetworkHarness : public Harness {
+public:
+    explicit NetworkHarness(HarnessOptions options = {});
+};
 
 // A loopback port nobody listens on right now: bound once to learn a free
 // number, then released without listening.
@@ -49,6 +56,8 @@ public:
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
     std::string Url(const std::string& path) const;
+    // Requests answered so far.
+    int Served() const;
 
 private:
     struct State;

@@ -8,6 +8,10 @@
 #include <filesystem>
 
 #include "engine/base/StaticState.h"
+#include "engine/core/Fields.h"
+
+ARVELLE_ENUM(engine::AtomicFile::Step, "CreateTemp", "WriteData", "SyncData", "CloseTemp",
+             "Rename", "SyncFolder");
 
 namespace engine {
 
@@ -46,21 +50,9 @@ bool WriteAll(int fd, const char* data, size_t size, int& err) {
 }  // namespace
 
 const char* AtomicFile::StepName(Step step) {
-    switch (step) {
-        case Step::CreateTemp:
-            return "CreateTemp";
-        case Step::WriteData:
-            return "WriteData";
-        case Step::SyncData:
-            return "SyncData";
-        case Step::CloseTemp:
-            return "CloseTemp";
-        case Step::Rename:
-            return "Rename";
-        case Step::SyncFolder:
-            return "SyncFolder";
-    }
-    return "?";
+    const auto& names = EnumNames<Step>::Get();
+    const auto index = static_cast<size_t>(step);
+    return index < names.size() ? names[index].c_str() : "?";
 }
 
 std::string AtomicFile::TempPath(const std::string& path) {

@@ -2,9 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/StaticState.h"
+
+namespace fs = std::filesystem;
 
 namespace engine {
 
@@ -22,6 +26,7 @@ std::string XdgFolder(const char* variable, const char* fallback) {
 }
 
 struct State {
+    std::string assets;
     std::string data;
     std::string cache;
 };
@@ -33,11 +38,52 @@ State& state() {
 
 void Ensure(const std::string& path) {
     std::error_code ec;
-    std::filesystem::create_directories(path, ec);
+    fs::create_directories(path, ec);
     if (ec) Log::Error("Folders: cannot create \"" + path + "\": " + ec.message());
 }
 
+bool IsAssetsFolder(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_directory(folder / "scenes", ec) || fs::is_directory(folder / "Resources", ec);
+}
+
 }  // namespace
+
+const std::string& Folders::AssetsPath() {
+    auto& s = state();
+    if (s.assets.empty()) {
+        const std::string executable = ExecutablePath();
+        s.assets = FindAssets(executable);
+        if (s.assets.empty())
+            throw std::runtime_error("no assets folder beside " + executable +
+                                     " (nor in share/arvelle/assets or a parent folder)");
+    }
+    return s.assets;
+}
+
+void Folders::SetAssetsPath(const std::string& path) {
+    state().assets = path.empty() ? path : fs::absolute(path).lexically_normal().string();
+}
+
+std::string Folders::FindAssets(const std::string& executable) {
+    if (executable.empty()) return {};
+    std::error_code ec;
+    fs::path file = fs::weakly_canonical(fs::absolute(executable), ec);
+    if (ec) file = fs::absolute(executable).lexically_normal();
+    const fs::path dir = file.parent_path();
+    std::vector<fs::path> candidates = {dir / "assets", dir.parent_path() / "share/arvelle/assets"};
+    for (fs::path up = dir; up.has_relative_path(); up = up.parent_path())
+        candidates.push_back(up.parent_path() / "assets");
+    for (auto& candidate : candidates)
+        if (IsAssetsFolder(candidate)) return candidate.lexically_normal().string();
+    return {};
+}
+
+std::string Folders::ExecutablePath() {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
+}
 
 const std::string& Folders::PersistentDataPath() {
     if (state().data.empty()) SetPersistentDataPath(XdgFolder("XDG_DATA_HOME", ".local/share"));

@@ -1,11 +1,14 @@
 // One HTTP request (GET, a URL-encoded form POST, or any method with a body)
-// run by libcurl on a worker thread of its own. The main thread observes it:
+// carried by the HTTP transport chosen at boot (HttpTransport), on a worker
+// thread of its own (a scripted transport answers at once, on the sending
+// thread). The main thread observes it:
 // IsDone, the result kind, status, error text and response text change only
 // at the start of a frame, when the engine hands over what the worker
 // finished, so a request never changes under the code that is reading it.
 // SendWebRequest returns a task that completes on the main thread once the
 // request is done, whatever its result. Destroying a request that is still
 // running aborts it. Only http and https are spoken (also after redirects).
+// A scripted transport's latency is waited out on the frame clock.
 #pragma once
 
 #include <map>
@@ -13,17 +16,10 @@
 #include <string>
 
 #include "engine/async/Task.h"
+#include "engine/platform/HttpTransport.h"
 #include "engine/platform/Url.h"
 
 namespace engine {
-
-enum class WebRequestResult {
-    InProgress,
-    Success,
-    ConnectionError,
-    ProtocolError,
-    DataProcessingError
-};
 
 class WebRequest {
 public:

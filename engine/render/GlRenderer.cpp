@@ -13,6 +13,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Folders.h"
+#include "engine/render/FontLocator.h"
 #include "engine/render/PrimitiveMeshes.h"
 #include "engine/rope/Rope.h"
 #include "engine/rope/RopeMaterial.h"
@@ -301,10 +303,14 @@ void GlRenderer::DrawUi(const std::vector<UiDrawItem>& items, const Matrix4& vp,
 const GlRenderer::TextTexture* GlRenderer::Text(const std::string& text, int pixelSize, const Color& color) {
     if (!TTF_WasInit()) return nullptr;
     if (!font_ || fontSize_ != 48) {
-        font_ = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 48);
+        const std::string file = FontLocator::Find(Folders::AssetsPath());
+        font_ = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), 48);
         fontSize_ = 48;
         if (!font_) {
-            Log::Warning(std::string("Renderer: font not found: ") + TTF_GetError());
+            Log::Warning(file.empty() ? std::string("Renderer: no font in the assets' fonts folder "
+                                                    "or on the system")
+                                      : "Renderer: cannot open the font " + file + ": " +
+                                            TTF_GetError());
             TTF_Quit();
             return nullptr;
         }

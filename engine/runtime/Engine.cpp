@@ -17,7 +17,9 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/CurlHttpTransport.h"
 #include "engine/platform/Folders.h"
+#include "engine/platform/ScriptedHttpTransport.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Time.h"
@@ -112,6 +114,16 @@ void Engine::Boot(const EngineConfig& config) {
     MainThreadQueue::SetMainThread(std::this_thread::get_id());
     if (!config.dataDir.empty()) Folders::SetPersistentDataPath(config.dataDir);
     if (!config.cacheDir.empty()) Folders::SetTemporaryCachePath(config.cacheDir);
+    if (!config.assetsDir.empty()) Folders::SetAssetsPath(config.assetsDir);
+    Resources::SetRoot(Folders::AssetsPath() + "/Resources");
+    SceneManager::SetScenesFolder(Folders::AssetsPath() + "/scenes");
+    // Headless runs stay off the network unless told otherwise.
+    if (config.http)
+        HttpTransport::Use(config.http);
+    else if (config.headless)
+        HttpTransport::Use(std::make_shared<ScriptedHttpTransport>());
+    else
+        HttpTransport::Use(std::make_shared<CurlHttpTransport>());
     if (config.seeded) Random::InitState(config.seed);
     // Ids of a seeded run repeat too, from a stream apart from the game's.
     if (config.seeded) Guid::Seed(config.seed ^ 0x9e3779b97f4a7c15ull);

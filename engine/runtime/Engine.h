@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class HttpTransport;
+
 enum class StartupPoint {
     SubsystemRegistration,
     AfterAssembliesLoaded,
@@ -41,6 +43,10 @@ struct EngineConfig {
     // Where the device's wall clock starts (Unix seconds); nullopt: the
     // machine's clock.
     std::optional<double> wallClockStart;
+    std::string assetsDir;  // empty: found next to the executable (Folders::AssetsPath)
+    // What web requests travel over; null: the network in a window, an
+    // offline transport headless.
+    std::shared_ptr<HttpTransport> http;
 };
 
 // The clock and window behind the loop: headless (virtual clock, no window)

@@ -13,7 +13,8 @@ TEST(CommandLine, HelpListsTheOptions) {
     for (const char* option :
          {"--headless", "--dt", "--frames", "--seconds", "--seed", "--data-dir", "--cache-dir",
           "--scene", "--script", "--log", "--help", "--device-id", "--sdk-int", "--screen",
-          "--safe-area", "--refresh-rate", "--dpi", "--clock", "--sdk-scenario"})
+          "--safe-area", "--refresh-rate", "--dpi", "--clock", "--sdk-scenario", "--assets",
+          "--network", "--http-script"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(r.err, "");
 }
@@ -73,6 +74,13 @@ TEST(CommandLine, BadArgumentsGiveOneLineAndExitCode2) {
         {{"--dpi", "-1"}, "--dpi expects dots per inch of 0 or more, got \"-1\""},
         {{"--dpi", "inf"}, "--dpi expects dots per inch of 0 or more"},
         {{"--dpi", "96dpi"}, "--dpi expects dots per inch of 0 or more"},
+        {{"--assets="}, "--assets expects a non-empty value"},
+        {{"--network", "wifi"}, "--network expects real or offline, got \"wifi\""},
+        {{"--network", "Real"}, "--network expects real or offline, got \"Real\""},
+        {{"--http-script", "r.json", "--network", "real"},
+         "--http-script answers every request itself; it does not go with --network"},
+        {{"--network", "offline", "--http-script", "r.json"},
+         "--http-script answers every request itself"},
     };
     ProgramRun p;
     for (const auto& c : cases) {

@@ -56,7 +56,7 @@ std::string ProgramRun::Read(const std::string& name) const {
 
 namespace {
 
-int Spawn(const std::string& dir, const std::vector<std::string>& args,
+int Spawn(const std::string& binary, const std::string& dir, const std::vector<std::string>& args,
           const std::map<std::string, std::string>& overrides) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -75,7 +75,7 @@ int Spawn(const std::string& dir, const std::vector<std::string>& args,
     std::vector<std::string> envText;
     for (auto& [k, v] : env) envText.push_back(k + "=" + v);
 
-    std::vector<std::string> argv = {ARVELLE_BINARY};
+    std::vector<std::string> argv = {binary};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv, cenv;
     for (auto& a : argv) cargv.push_back(a.data());
@@ -100,7 +100,7 @@ int Spawn(const std::string& dir, const std::vector<std::string>& args,
 }  // namespace
 
 int ProgramRun::Start(const std::vector<std::string>& args) const {
-    return Spawn(dir_, args, {});
+    return Spawn(binary_, dir_, args, {});
 }
 
 RunResult ProgramRun::Wait(int pid) const {
@@ -116,7 +116,7 @@ RunResult ProgramRun::Wait(int pid) const {
 
 RunResult ProgramRun::Run(const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env) const {
-    return Wait(Spawn(dir_, args, env));
+    return Wait(Spawn(binary_, dir_, args, env));
 }
 
 }  // namespace apptest

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace apptest {
@@ -29,6 +30,8 @@ public:
 
     // The folder every run works in (and its current directory).
     const std::string& Dir() const { return dir_; }
+    // Runs a copy of the program instead of the build's own.
+    void UseBinary(std::string binary) { binary_ = std::move(binary); }
     std::string Write(const std::string& name, const std::string& text) const;
     std::string Read(const std::string& name) const;
 
@@ -43,6 +46,7 @@ public:
 
 private:
     std::string dir_;
+    std::string binary_ = ARVELLE_BINARY;
 };
 
 }  // namespace apptest

@@ -20,7 +20,7 @@ Task<void> SendAndRecord(WebRequest& request, std::vector<std::string>& log) {
 
 TEST(WebRequest, FormPostArrivesEncodedAndDoneFlipsOnlyInAFrame) {
     LoopbackHttpServer server;
-    Harness h;
+    NetworkHarness h;
     const Url::Fields form = {{"datas", R"([{"event":"level_start","name":"Zoë & co"}])"},
                               {"note", "50% + more=yes?"}};
     WebRequest request = WebRequest::Post(server.Url("/echo"), form);
@@ -52,7 +52,7 @@ TEST(WebRequest, FormPostArrivesEncodedAndDoneFlipsOnlyInAFrame) {
 
 TEST(WebRequest, GetReturnsTheBodyAsReceived) {
     LoopbackHttpServer server;
-    Harness h;
+    NetworkHarness h;
     WebRequest request = WebRequest::Get(server.Url("/hello"));
     request.SendWebRequest();
     ASSERT_TRUE(StepUntil(h, [&] { return request.IsDone(); }));
@@ -79,7 +79,7 @@ TEST(WebRequest, FailuresAreClassified) {
         {"file:///etc/passwd", 0, WebRequestResult::ConnectionError, 0, "Unsupported protocol"},
     };
     for (const auto& c : cases) {
-        Harness h;
+        NetworkHarness h;
         WebRequest request = WebRequest::Get(c.url);
         request.SetTimeout(c.timeout);
         request.SendWebRequest();
@@ -92,7 +92,7 @@ TEST(WebRequest, FailuresAreClassified) {
 
 TEST(WebRequest, ProtocolErrorKeepsTheResponseBody) {
     LoopbackHttpServer server;
-    Harness h;
+    NetworkHarness h;
     WebRequest request = WebRequest::Get(server.Url("/fail"));
     request.SendWebRequest();
     ASSERT_TRUE(StepUntil(h, [&] { return request.IsDone(); }));
@@ -101,7 +101,7 @@ TEST(WebRequest, ProtocolErrorKeepsTheResponseBody) {
 
 TEST(WebRequest, AbortEndsARunningRequestAtOnce) {
     LoopbackHttpServer server;
-    Harness h;
+    NetworkHarness h;
     WebRequest request = WebRequest::Get(server.Url("/slow"));
     Task<void> task = request.SendWebRequest();
     h.Step();
@@ -118,7 +118,7 @@ TEST(WebRequest, ARunningRequestDoesNotOutliveTheEngine) {
     LoopbackHttpServer server;
     auto request = std::make_unique<WebRequest>(WebRequest::Get(server.Url("/slow")));
     {
-        Harness h;
+        NetworkHarness h;
         request->SendWebRequest();
         h.Step();
     }
