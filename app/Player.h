@@ -23,12 +23,11 @@ public:
     // The process exit code: 0 after a run, 1 when the engine cannot start.
     int Run();
 
+private:
     // What the run's web requests travel over: the HTTP script's rules, the
     // network, or an offline transport, as the options say. Throws
     // DataError for a bad script.
     static std::shared_ptr<engine::HttpTransport> HttpTransportFor(const CommandLine& options);
-
-private:
     void ApplyPlatformFacts() const;
     void WarnIfSafeAreaOutsideWindow() const;
     bool LimitReached() const;

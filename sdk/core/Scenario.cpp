@@ -7,7 +7,11 @@
 
 #include "engine/base/DataError.h"
 #include "engine/base/DataFile.h"
+#include "engine/core/Fields.h"
 #include "sdk/core/Journal.h"
+
+// The names scenario files and journals spell the kinds with.
+ARVELLE_ENUM(sdk::AdKind, "interstitial", "rewarded", "appOpen", "banner", "mrec");
 
 namespace sdk {
 
@@ -148,19 +152,9 @@ Current& current() {
 }  // namespace
 
 const char* AdKindName(AdKind kind) {
-    switch (kind) {
-        case AdKind::Interstitial:
-            return "interstitial";
-        case AdKind::Rewarded:
-            return "rewarded";
-        case AdKind::AppOpen:
-            return "appOpen";
-        case AdKind::Banner:
-            return "banner";
-        case AdKind::MRec:
-            return "mrec";
-    }
-    return "?";
+    const auto& names = engine::EnumNames<AdKind>::Get();
+    const auto index = static_cast<size_t>(kind);
+    return index < names.size() ? names[index].c_str() : "?";
 }
 
 bool IsErrorCode(const std::string& name) {
