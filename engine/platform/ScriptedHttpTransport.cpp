@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "engine/base/DataError.h"
+#include "engine/base/DataFile.h"
 #include "engine/core/Fields.h"
 
 ARVELLE_ENUM(engine::ScriptedHttpTransport::Failure, "none", "offline", "refused", "timeout",
@@ -105,7 +104,7 @@ ScriptedHttpTransport::Rule ParseRule(const Json& node, const std::string& file,
                                                 "headers", "latency", "failure", "times"};
     for (auto& [key, _] : node.items())
         if (!known.count(key))
-            throw DataError(file, Where(index) + "/" + key,
+            throw DataError(file, Where(index) + "/" + DataFile::PointerSegment(key),
                             "unknown field \"" + key +
                                 "\"; expected url, method, status, reason, body, headers, "
                                 "latency, failure or times");
@@ -139,7 +138,8 @@ ScriptedHttpTransport::Rule ParseRule(const Json& node, const std::string& file,
             if (!value.is_string() || name.empty() ||
                 name.find_first_of(":\r\n") != std::string::npos ||
                 value.get<std::string>().find_first_of("\r\n") != std::string::npos)
-                throw DataError(file, Where(index, "headers") + "/" + name,
+                throw DataError(file,
+                                Where(index, "headers") + "/" + DataFile::PointerSegment(name),
                                 "expected a header name and a one-line text value");
             rule.headers[name] = value.get<std::string>();
         }
@@ -178,21 +178,12 @@ ScriptedHttpTransport::ScriptedHttpTransport(std::vector<Rule> rules)
     : rules_(std::move(rules)), used_(rules_.size(), 0) {}
 
 std::shared_ptr<ScriptedHttpTransport> ScriptedHttpTransport::FromFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(file, "", "cannot read the HTTP script");
-    std::stringstream text;
-    text << in.rdbuf();
-    return FromText(text.str(), file);
+    return FromText(DataFile::ReadText(file), file);
 }
 
 std::shared_ptr<ScriptedHttpTransport> ScriptedHttpTransport::FromText(const std::string& text,
                                                                        const std::string& file) {
-    Json tree;
-    try {
-        tree = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw DataError(file, "", std::string("malformed JSON: ") + e.what());
-    }
+    Json tree = DataFile::Parse(text, file);
     if (!tree.is_array()) throw DataError(file, "", "expected an array of rules");
     std::vector<Rule> rules;
     for (size_t i = 0; i < tree.size(); ++i) rules.push_back(ParseRule(tree[i], file, i));
