@@ -153,6 +153,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         {"--assets", [&](auto& o, auto& v) { cl.assetsDir = ParsePath(o, v); }},
         {"--network", [&](auto& o, auto& v) { cl.network = ParseNetwork(o, v); }},
         {"--http-script", [&](auto& o, auto& v) { cl.httpScript = ParsePath(o, v); }},
+        {"--screenshot", [&](auto& o, auto& v) { cl.screenshot = ParsePath(o, v); }},
         {"--device-id", [&](auto& o, auto& v) { cl.deviceId = ParseIdentifier(o, v); }},
         {"--sdk-int",
          [&](auto& o, auto& v) { cl.sdkInt = ParseInt(o, v, 1, "an API level of 1 or more"); }},
@@ -198,6 +199,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     }
     if (!cl.httpScript.empty() && cl.network)
         throw Error("--http-script answers every request itself; it does not go with --network");
+    if (!cl.screenshot.empty() && cl.headless)
+        throw Error("--screenshot saves a window's frame and cannot be used with --headless");
     if (safeArea) {
         // Sums in 64 bits: X + W may pass the int range.
         auto [x, y, w, h] = *safeArea;
@@ -239,6 +242,7 @@ Runs the game in a window, or without one with --headless.
                       offline with --headless)
   --http-script FILE  answer web requests from a JSON list of URL rules
                       instead, and never reach the network
+  --screenshot FILE   save the window's last frame as a PNG when the run ends
   --help              show this text
 
 Platform facts (defaults: the machine's device id, SDK 33, 1080x1920, the whole

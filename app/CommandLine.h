@@ -43,6 +43,8 @@ public:
     enum class Network { Real, Offline };
     std::optional<Network> network;
     std::string httpScript;
+    // Window runs: the last frame is saved here as PNG when the run ends.
+    std::string screenshot;
 
     // Platform facts; those not given keep the engine's defaults. The safe
     // area lies within the screen size (checked once every option is read).

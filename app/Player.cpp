@@ -20,6 +20,7 @@
 #include "engine/platform/ScriptedHttpTransport.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Screenshot.h"
 #include "engine/base/Time.h"
 #include "framework/core/LoomApp.h"
 
@@ -117,6 +118,7 @@ int Player::Run() {
     // The framework's lifecycle hub runs its stages at the engine's start-up
     // points.
     Brightloom::LoomApp::AttachToEngine();
+    engine::Screenshot::SetFile(options_.screenshot);
     try {
         engine::Engine::Boot(config);
     } catch (const engine::DataError& e) {
@@ -152,6 +154,15 @@ int Player::Run() {
         return 1;
     }
     size_t objects = CountSceneObjects();
+    if (!options_.screenshot.empty()) {
+        try {
+            engine::Screenshot::Save();
+        } catch (const std::exception& e) {
+            engine::Engine::Shutdown();
+            std::cerr << "arvelle: cannot save the screenshot: " << e.what() << "\n";
+            return 1;
+        }
+    }
     engine::Engine::Shutdown();
     std::cout << Summary() << ", " << Plural(objects, "object") << ", " << Plural(errors, "error")
               << ", " << Plural(warnings, "warning") << std::endl;

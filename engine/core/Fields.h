@@ -231,6 +231,26 @@ struct FieldTraits<std::vector<T>> {
     }
 };
 
+// Named values authored as a JSON object: {"_TextureOffset": 0, "_Glow": 1}.
+template <class T>
+struct FieldTraits<std::map<std::string, T>> {
+    static std::string Name() { return "map of " + FieldTraits<T>::Name(); }
+    static void Read(std::map<std::string, T>& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_object()) ctx.Fail("expected " + Name() + " as an object, found " + std::string(j.type_name()));
+        v.clear();
+        for (auto& [key, value] : j.items()) ctx.At(key, [&] { FieldTraits<T>::Read(v[key], value, ctx); });
+    }
+    static void Copy(std::map<std::string, T>& d, const std::map<std::string, T>& s, CloneContext& ctx) {
+        d.clear();
+        for (auto& [key, value] : s) FieldTraits<T>::Copy(d[key], value, ctx);
+    }
+    static Json Write(const std::map<std::string, T>& v) {
+        Json o = Json::object();
+        for (auto& [key, value] : v) o[key] = FieldTraits<T>::Write(value);
+        return o;
+    }
+};
+
 namespace detail {
 // Resolves an in-file ref once the tree is built: the object itself for
 // Ref<SceneObject>, else the object's first component of type T.

@@ -7,6 +7,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "engine/camera/Camera.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -18,6 +21,10 @@
 #include "engine/render/PrimitiveMeshes.h"
 #include "engine/rope/Rope.h"
 #include "engine/rope/RopeMaterial.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/ImageMesh.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/Texture.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -27,11 +34,16 @@ namespace {
 const char* kMeshVertex = R"(#version 300 es
 uniform mat4 uMvp;
 uniform mat4 uModel;
+uniform vec2 uUvScale;
+uniform vec2 uUvOffset;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 out vec3 vNormal;
+out vec2 vUv;
 void main() {
     vNormal = mat3(uModel) * aNormal;
+    vUv = aUv * uUvScale + uUvOffset;
     gl_Position = uMvp * vec4(aPosition, 1.0);
 })";
 
@@ -39,11 +51,16 @@ const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
 uniform vec4 uColor;
 uniform vec3 uLight;
+uniform sampler2D uTexture;
+uniform int uTextured;
 in vec3 vNormal;
+in vec2 vUv;
 out vec4 oColor;
 void main() {
+    vec4 c = uColor;
+    if (uTextured == 1) c *= texture(uTexture, vUv);
     float diffuse = max(dot(normalize(vNormal), -uLight), 0.0);
-    oColor = vec4(uColor.rgb * (0.35 + 0.65 * diffuse), uColor.a);
+    oColor = vec4(c.rgb * (0.35 + 0.65 * diffuse), c.a);
 })";
 
 const char* kUiVertex = R"(#version 300 es
@@ -127,6 +144,26 @@ void ForEachEnabled(SceneObject& o, F&& f) {
     for (auto& c : o.Children()) ForEachEnabled<T>(*c, f);
 }
 
+// A point of a rectangle given by its corners (bottom left, top left, top
+// right, bottom right) at fractions (x, y) of its width and height.
+Vector3 Inside(const Vector3 c[4], float x, float y) { return c[0] + (c[3] - c[0]) * x + (c[1] - c[0]) * y; }
+
+void Push(std::vector<float>& out, const Vector3& p, Vector2 uv) {
+    out.insert(out.end(), {p.x, p.y, p.z, uv.x, uv.y});
+}
+
+// Two triangles over the part (min .. max, in fractions) of a rectangle.
+void PushQuad(std::vector<float>& out, const Vector3 c[4], Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax) {
+    const Vector3 a = Inside(c, min.x, min.y), b = Inside(c, max.x, min.y), d = Inside(c, max.x, max.y),
+                  e = Inside(c, min.x, max.y);
+    Push(out, a, uvMin);
+    Push(out, b, {uvMax.x, uvMin.y});
+    Push(out, d, uvMax);
+    Push(out, a, uvMin);
+    Push(out, d, uvMax);
+    Push(out, e, {uvMin.x, uvMax.y});
+}
+
 }  // namespace
 
 void GlRenderer::SetViewProvider(ViewProvider provider) { viewProvider() = std::move(provider); }
@@ -153,6 +190,7 @@ GlRenderer::GlRenderer() {
 
 GlRenderer::~GlRenderer() {
     for (auto& [_, t] : texts_) glDeleteTextures(1, &t.texture);
+    for (auto& [_, t] : textures_) glDeleteTextures(1, &t.id);
     for (auto& [_, m] : meshes_) glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &uiVbo_);
     glDeleteVertexArrays(1, &meshVao_);
@@ -167,23 +205,44 @@ void GlRenderer::Draw(int width, int height) {
     glViewport(0, 0, width, height);
     Color sky = Camera::Main() ? Camera::Main()->backgroundColor : Color{0.53f, 0.72f, 0.9f, 1};
     glClearColor(sky.r, sky.g, sky.b, 1);
+    glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Matrix4 view(1), projection(1);
     viewProvider()(width, height, view, projection);
     Matrix4 vp = projection * view;
 
     glEnable(GL_DEPTH_TEST);
+    // Later material slots draw the same surface again and must pass.
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawMeshes(vp);
 
     std::vector<UiDrawItem> items = UiDrawList::Collect();
+    // Effects and labels in the world are seen through solid geometry's
+    // depth but do not hide one another.
+    glDepthMask(GL_FALSE);
+    DrawParticles(vp, view);
     DrawUi(items, vp, width, height, true);
     glDisable(GL_DEPTH_TEST);
     DrawUi(items, vp, width, height, false);
+    glDepthMask(GL_TRUE);
+    ForgetUnused();
+}
 
-    // Forget text textures unused for a few seconds.
+std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // The frame is opaque whatever blending left in its alpha.
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return pixels;
+}
+
+void GlRenderer::ForgetUnused() {
+    // Text textures unused for a few seconds, and uploads of textures whose
+    // asset is gone.
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > 300) {
             glDeleteTextures(1, &it->second.texture);
@@ -192,6 +251,39 @@ void GlRenderer::Draw(int width, int height) {
             ++it;
         }
     }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (!Object::IsAlive(it->first, it->second.generation)) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+unsigned GlRenderer::Upload(const Texture* texture) {
+    if (!texture || texture->Width() <= 0 || texture->Height() <= 0) return 0;
+    GpuTexture& gpu = textures_[texture->Slot()];
+    if (gpu.id && gpu.generation == texture->Generation() && gpu.version == texture->Version()) {
+        gpu.lastUsed = frame_;
+        return gpu.id;
+    }
+    if (!gpu.id) glGenTextures(1, &gpu.id);
+    gpu.generation = texture->Generation();
+    gpu.version = texture->Version();
+    gpu.lastUsed = frame_;
+    glBindTexture(GL_TEXTURE_2D, gpu.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->Pixels().data());
+    const bool point = texture->filterMode == Texture::FilterMode::Point;
+    const GLint wrap = texture->wrapMode == Texture::WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return gpu.id;
 }
 
 void GlRenderer::DrawMeshes(const Matrix4& vp) {
@@ -200,24 +292,45 @@ void GlRenderer::DrawMeshes(const Matrix4& vp) {
     GLint mvp = glGetUniformLocation(meshProgram_, "uMvp");
     GLint model = glGetUniformLocation(meshProgram_, "uModel");
     GLint color = glGetUniformLocation(meshProgram_, "uColor");
+    GLint textured = glGetUniformLocation(meshProgram_, "uTextured");
+    GLint uvScale = glGetUniformLocation(meshProgram_, "uUvScale");
+    GLint uvOffset = glGetUniformLocation(meshProgram_, "uUvOffset");
+    glUniform1i(glGetUniformLocation(meshProgram_, "uTexture"), 0);
     glUniform3fv(glGetUniformLocation(meshProgram_, "uLight"), 1, glm::value_ptr(glm::normalize(Vector3(0.3f, -1, 0.5f))));
-    auto draw = [&](PrimitiveMesh kind, const Matrix4& world, const Color& c) {
+    auto draw = [&](PrimitiveMesh kind, const Matrix4& world, const Color& c, const Material* material) {
         const Mesh& m = meshes_[kind];
         Matrix4 full = vp * world;
         glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(full));
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(world));
         glUniform4f(color, c.r, c.g, c.b, c.a);
+        unsigned texture = material ? Upload(material->texture.Get()) : 0;
+        glUniform1i(textured, texture ? 1 : 0);
+        if (texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glUniform2fv(uvScale, 1, glm::value_ptr(material->textureScale));
+            const Vector2 offset = material->TextureOffset();
+            glUniform2fv(uvOffset, 1, glm::value_ptr(offset));
+        } else {
+            glUniform2f(uvScale, 1, 1);
+            glUniform2f(uvOffset, 0, 0);
+        }
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(Vector3)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         glDrawArrays(GL_TRIANGLES, 0, m.count);
     };
     SceneManager::ForEachScene([&](Scene& scene) {
         for (auto& root : scene.Roots()) {
             ForEachEnabled<MeshRenderer>(*root, [&](MeshRenderer& r) {
-                draw(r.mesh, r.GetTransform().LocalToWorldMatrix(), r.color);
+                const Matrix4 world = r.GetTransform().LocalToWorldMatrix();
+                for (size_t slot = 0; slot < r.DrawCount(); ++slot)
+                    draw(r.mesh, world, r.SlotColor(slot), r.GetMaterial(slot));
             });
             // Ropes: a thin box along each link, skipping the parted one.
             ForEachEnabled<Rope>(*root, [&](Rope& rope) {
@@ -230,19 +343,42 @@ void GlRenderer::DrawMeshes(const Matrix4& vp) {
                     if (length < 1e-5f) continue;
                     Matrix4 world = glm::translate(Matrix4(1), (p[i] + p[i + 1]) * 0.5f) *
                                     glm::mat4_cast(math::LookRotation(d)) * glm::scale(Matrix4(1), {width, width, length});
-                    draw(PrimitiveMesh::Cube, world, rope.GetColor());
+                    draw(PrimitiveMesh::Cube, world, rope.GetColor(), nullptr);
                 }
             });
         }
     });
+    glDisableVertexAttribArray(2);
 }
 
-void GlRenderer::DrawQuad(const Vector3 c[4], const Color& color, unsigned texture, const Matrix4& transform) {
-    // Corners: bottom left, top left, top right, bottom right.
-    const float data[] = {c[0].x, c[0].y, c[0].z, 0, 1, c[1].x, c[1].y, c[1].z, 0, 0, c[2].x, c[2].y, c[2].z, 1, 0,
-                          c[0].x, c[0].y, c[0].z, 0, 1, c[2].x, c[2].y, c[2].z, 1, 0, c[3].x, c[3].y, c[3].z, 1, 1};
+void GlRenderer::DrawParticles(const Matrix4& vp, const Matrix4& view) {
+    glUseProgram(uiProgram_);
+    glBindVertexArray(uiVao_);
+    // The camera's right and up axes in the world: rows of the view matrix.
+    const Vector3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
+    SceneManager::ForEachScene([&](Scene& scene) {
+        for (auto& root : scene.Roots())
+            ForEachEnabled<ParticleSystem>(*root, [&](ParticleSystem& system) {
+                const unsigned texture = system.material ? Upload(system.material->texture.Get()) : 0;
+                for (const Particle& p : system.Particles()) {
+                    const Color c = system.ColorOf(p);
+                    if (c.a <= 0) continue;
+                    const float half = system.SizeOf(p) / 2;
+                    const Vector3 at = system.WorldPosition(p);
+                    const Vector3 corners[4] = {at - right * half - up * half, at - right * half + up * half,
+                                                at + right * half + up * half, at + right * half - up * half};
+                    Vertices v;
+                    PushQuad(v, corners, {0, 0}, {1, 1}, {0, 0}, {1, 1});
+                    DrawTriangles(v, c, texture, vp);
+                }
+            });
+    });
+}
+
+void GlRenderer::DrawTriangles(const Vertices& v, const Color& color, unsigned texture, const Matrix4& transform) {
+    if (v.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof data, data, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
@@ -255,7 +391,7 @@ void GlRenderer::DrawQuad(const Vector3 c[4], const Color& color, unsigned textu
         glBindTexture(GL_TEXTURE_2D, texture);
         glUniform1i(glGetUniformLocation(uiProgram_, "uTexture"), 0);
     }
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 5));
 }
 
 void GlRenderer::DrawUi(const std::vector<UiDrawItem>& items, const Matrix4& vp, int width, int height, bool world) {
@@ -264,66 +400,103 @@ void GlRenderer::DrawUi(const std::vector<UiDrawItem>& items, const Matrix4& vp,
     const Matrix4 screen = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
     for (const UiDrawItem& item : items) {
         if (item.worldSpace != world) continue;
+        if (item.color.a <= 0) continue;  // the canvas-group alpha is already applied
         const Matrix4& transform = world ? vp : screen;
-        Color c = item.color;  // the canvas-group alpha is already applied
-        if (c.a <= 0) continue;
-        if (item.kind == UiDrawItem::Kind::Image) {
-            Vector3 corners[4] = {item.corners[0], item.corners[1], item.corners[2], item.corners[3]};
-            if (item.imageType == Image::Type::Filled && item.fillAmount < 1) {
-                // Horizontal fill from the left edge.
-                float f = std::clamp(item.fillAmount, 0.0f, 1.0f);
-                corners[2] = corners[1] + (corners[2] - corners[1]) * f;
-                corners[3] = corners[0] + (corners[3] - corners[0]) * f;
-            }
-            DrawQuad(corners, c, 0, transform);
-            continue;
-        }
-        std::string text;
-        for (auto& run : item.runs)
-            if (run.kind == TextRun::Kind::Text) text += run.text;
-        if (text.empty()) continue;
-        // Text is rasterised at the label's height in pixels on screen.
-        float boxHeight = glm::length(item.corners[1] - item.corners[0]);
-        int pixelSize = std::clamp(static_cast<int>(world ? 48 : std::min(item.fontSize, boxHeight)), 8, 160);
-        const TextTexture* t = Text(text, pixelSize, {1, 1, 1, 1});
-        if (!t) continue;
-        // Keep the text's aspect inside the box, centred.
-        Vector3 right = item.corners[3] - item.corners[0], up = item.corners[1] - item.corners[0];
-        float boxW = glm::length(right), boxH = glm::length(up);
-        if (boxW <= 0 || boxH <= 0) continue;
-        float scale = std::min(boxW / static_cast<float>(t->width), boxH / static_cast<float>(t->height));
-        if (!world) scale = std::min(scale, 1.0f);
-        float w = static_cast<float>(t->width) * scale / boxW, h = static_cast<float>(t->height) * scale / boxH;
-        Vector3 origin = item.corners[0] + right * (0.5f - w / 2) + up * (0.5f - h / 2);
-        Vector3 quad[4] = {origin, origin + up * h, origin + up * h + right * w, origin + right * w};
-        DrawQuad(quad, c, t->texture, transform);
+        if (item.kind == UiDrawItem::Kind::Image)
+            DrawImage(item, transform);
+        else
+            DrawText(item, transform, world);
     }
 }
 
-const GlRenderer::TextTexture* GlRenderer::Text(const std::string& text, int pixelSize, const Color& color) {
-    if (!TTF_WasInit()) return nullptr;
-    if (!font_ || fontSize_ != 48) {
+void GlRenderer::DrawImage(const UiDrawItem& item, const Matrix4& transform) {
+    ImageMeshInput in;
+    in.type = item.imageType;
+    in.fillMethod = item.fillMethod;
+    in.fillOrigin = item.fillOrigin;
+    in.fillClockwise = item.fillClockwise;
+    in.fillAmount = item.fillAmount;
+    in.size = item.size;
+    const Sprite* sprite = item.sprite.Get();
+    unsigned texture = 0;
+    if (sprite) {
+        in.uvRect = sprite->UvRect();
+        in.spritePixels = sprite->PixelSize();
+        in.border = sprite->border;
+        texture = Upload(sprite->texture.Get());
+    }
+    Vertices v;
+    for (const UiVertex& u : ImageMesh::Build(in)) Push(v, Inside(item.corners, u.position.x, u.position.y), u.uv);
+    DrawTriangles(v, item.color, texture, transform);
+}
+
+void GlRenderer::DrawText(const UiDrawItem& item, const Matrix4& transform, bool world) {
+    if (item.runs.empty() || item.size.x <= 0 || item.size.y <= 0) return;
+    // Glyphs are measured at a fixed raster size and scaled to the label's.
+    constexpr float kRaster = 48;
+    auto measure = [&](const std::string& text, float size, bool bold, bool italic) -> Vector2 {
+        TTF_Font* font = static_cast<TTF_Font*>(FontFor(bold, italic));
+        int w = 0, h = 0;
+        if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return {0, 0};
+        const float k = size / kRaster;
+        return {static_cast<float>(w) * k, static_cast<float>(h) * k};
+    };
+    const auto pieces = TextLayout::Lay(item.runs, item.fontSize, item.alignment, item.size, item.spriteSheet.Get(),
+                                        measure, item.unitsPerFontSize);
+    // Screen pixels per box unit, to raster overlay text at its real size.
+    const float pixelsPerUnit = glm::length(item.corners[1] - item.corners[0]) / item.size.y;
+    for (const TextPiece& piece : pieces) {
+        const Vector2 min = piece.min / item.size, max = piece.max / item.size;
+        if (piece.kind == TextRun::Kind::Sprite) {
+            if (!piece.sprite) continue;
+            const Vector4 uv = piece.sprite->UvRect();
+            Vertices v;
+            PushQuad(v, item.corners, min, max, {uv.x, uv.y}, {uv.x + uv.z, uv.y + uv.w});
+            // Inline sprites keep their own colours; the label fades them.
+            DrawTriangles(v, {1, 1, 1, item.color.a}, Upload(piece.sprite->texture.Get()), transform);
+            continue;
+        }
+        const int pixels = std::clamp(static_cast<int>(world ? 64 : piece.size * pixelsPerUnit), 8, 160);
+        const TextTexture* t = Text(piece.text, pixels, piece.bold, piece.italic);
+        if (!t) continue;
+        Color c = item.color;
+        if (piece.hasColor) c = {piece.color.r, piece.color.g, piece.color.b, piece.color.a * item.color.a};
+        Vertices v;
+        // Text bitmaps run from the top row down.
+        PushQuad(v, item.corners, min, max, {0, 1}, {1, 0});
+        DrawTriangles(v, c, t->texture, transform);
+    }
+}
+
+void* GlRenderer::FontFor(bool bold, bool italic) {
+    if (!TTF_WasInit() || fontMissing_) return nullptr;
+    if (!font_) {
         const std::string file = FontLocator::Find(Folders::AssetsPath());
         font_ = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), 48);
-        fontSize_ = 48;
         if (!font_) {
             Log::Warning(file.empty() ? std::string("Renderer: no font in the assets' fonts folder "
                                                     "or on the system")
                                       : "Renderer: cannot open the font " + file + ": " +
                                             TTF_GetError());
-            TTF_Quit();
+            fontMissing_ = true;
             return nullptr;
         }
     }
-    std::string key = text + "@" + std::to_string(pixelSize);
+    TTF_SetFontStyle(static_cast<TTF_Font*>(font_), (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+    return font_;
+}
+
+const GlRenderer::TextTexture* GlRenderer::Text(const std::string& text, int pixelSize, bool bold, bool italic) {
+    std::string key = text + "@" + std::to_string(pixelSize) + (bold ? "b" : "") + (italic ? "i" : "");
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
     }
-    SDL_Color white{static_cast<Uint8>(color.r * 255), static_cast<Uint8>(color.g * 255),
-                    static_cast<Uint8>(color.b * 255), 255};
-    SDL_Surface* raw = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font_), text.c_str(), white);
+    TTF_Font* font = static_cast<TTF_Font*>(FontFor(bold, italic));
+    if (!font) return nullptr;
+    // White glyphs: the draw colour tints them.
+    SDL_Surface* raw = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!raw) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(raw);

@@ -1,13 +1,18 @@
 // Draws a frame with OpenGL ES 3: every MeshRenderer on an active object seen
-// from the main camera, lit by one directional light, then the UI draw list
-// (world-space canvases in the scene, overlay canvases on top, text through
-// SDL_ttf). Needs a current GL context; the window backend owns it.
+// from the main camera, lit by one directional light and drawn once per
+// material slot, the ropes, then the particles, then the UI draw list
+// (world-space canvases and labels on plain objects in the scene, overlay
+// canvases on top; text through SDL_ttf). Textures are uploaded once per
+// texture asset and shared by every material, sprite and particle that uses
+// them. Needs a current GL context; the window backend owns it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -16,6 +21,7 @@
 namespace engine {
 
 struct UiDrawItem;
+class Texture;
 
 class GlRenderer {
 public:
@@ -24,6 +30,8 @@ public:
     GlRenderer(const GlRenderer&) = delete;
 
     void Draw(int width, int height);
+    // The pixels of the frame just drawn, rows from the bottom up, RGBA.
+    std::vector<uint8_t> ReadPixels(int width, int height) const;
 
     // Where the view comes from: the main camera by default.
     using ViewProvider = std::function<bool(int width, int height, Matrix4& view, Matrix4& projection)>;
@@ -34,23 +42,40 @@ private:
         unsigned vbo = 0;
         int count = 0;
     };
+    struct GpuTexture {
+        unsigned id = 0;
+        uint32_t generation = 0;
+        uint32_t version = 0;
+        uint64_t lastUsed = 0;
+    };
     struct TextTexture {
         unsigned texture = 0;
         int width = 0, height = 0;
         uint64_t lastUsed = 0;
     };
+    // Five floats per vertex: position, texture coordinate.
+    using Vertices = std::vector<float>;
 
     void DrawMeshes(const Matrix4& viewProjection);
+    void DrawParticles(const Matrix4& viewProjection, const Matrix4& view);
     void DrawUi(const std::vector<UiDrawItem>& items, const Matrix4& viewProjection, int width, int height, bool world);
-    void DrawQuad(const Vector3 corners[4], const Color& color, unsigned texture, const Matrix4& transform);
-    const TextTexture* Text(const std::string& text, int pixelSize, const Color& color);
+    void DrawImage(const UiDrawItem& item, const Matrix4& transform);
+    void DrawText(const UiDrawItem& item, const Matrix4& transform, bool world);
+    void DrawTriangles(const Vertices& vertices, const Color& color, unsigned texture, const Matrix4& transform);
+    unsigned Upload(const Texture* texture);
+    void* FontFor(bool bold, bool italic);
+    const TextTexture* Text(const std::string& text, int pixelSize, bool bold, bool italic);
+    void ForgetUnused();
 
     unsigned meshProgram_ = 0, uiProgram_ = 0;
     unsigned meshVao_ = 0, uiVao_ = 0, uiVbo_ = 0;
     std::map<PrimitiveMesh, Mesh> meshes_;
+    // Keyed by the texture asset's object slot; the generation tells a new
+    // asset in a reused slot from the one uploaded.
+    std::unordered_map<uint32_t, GpuTexture> textures_;
     std::map<std::string, TextTexture> texts_;
     void* font_ = nullptr;
-    int fontSize_ = 0;
+    bool fontMissing_ = false;
     uint64_t frame_ = 0;
 };
 

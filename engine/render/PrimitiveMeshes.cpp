@@ -6,8 +6,11 @@ namespace engine {
 
 namespace {
 
-void Quad(std::vector<MeshVertex>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n) {
-    for (Vector3 p : {a, b, c, a, c, d}) out.push_back({p, n});
+// Corners in order around the face, with their texture coordinates.
+void Quad(std::vector<MeshVertex>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n,
+          const Vector2 (&uv)[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
+    const Vector3 p[4] = {a, b, c, d};
+    for (int i : {0, 1, 2, 0, 2, 3}) out.push_back({p[i], n, uv[i]});
 }
 
 std::vector<MeshVertex> Cube() {
@@ -32,17 +35,25 @@ std::vector<MeshVertex> Lathe(const std::vector<Vector2>& profile, int segments)
         float a = 2 * math::kPi * static_cast<float>(s) / static_cast<float>(segments);
         return Vector3(profile[i].x * std::cos(a), profile[i].y, profile[i].x * std::sin(a));
     };
+    // Around the axis for u, up the profile for v.
+    auto uv = [&](size_t i, int s) {
+        return Vector2(static_cast<float>(s) / static_cast<float>(segments),
+                       static_cast<float>(i) / static_cast<float>(profile.size() - 1));
+    };
     for (size_t i = 0; i + 1 < profile.size(); ++i)
         for (int s = 0; s < segments; ++s) {
             Vector3 a = point(i, s), b = point(i, s + 1), c = point(i + 1, s + 1), d = point(i + 1, s);
+            const Vector2 t[4] = {uv(i, s), uv(i, s + 1), uv(i + 1, s + 1), uv(i + 1, s)};
+            const Vector3 corner[4] = {a, b, c, d};
             Vector3 n = glm::cross(c - a, b - a);
             if (glm::length(n) < 1e-6f) n = glm::cross(d - a, c - a);
             n = glm::length(n) < 1e-6f ? Vector3(0, profile[i + 1].y > profile[i].y ? 1 : -1, 0) : glm::normalize(n);
             // Smooth normals for curved walls: point away from the axis.
-            for (Vector3 p : {a, b, c, a, c, d}) {
+            for (int k : {0, 1, 2, 0, 2, 3}) {
+                Vector3 p = corner[k];
                 Vector3 radial(p.x, 0, p.z);
                 Vector3 pn = glm::length(radial) > 1e-4f && std::abs(n.y) < 0.99f ? glm::normalize(radial) : n;
-                v.push_back({p, pn});
+                v.push_back({p, pn, t[k]});
             }
         }
     return v;
@@ -73,12 +84,14 @@ std::vector<MeshVertex> BuildPrimitive(PrimitiveMesh mesh) {
         }
         case PrimitiveMesh::Plane: {
             std::vector<MeshVertex> v;
-            Quad(v, {-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {0, 1, 0});
+            Quad(v, {-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {0, 1, 0}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
             return v;
         }
         case PrimitiveMesh::Quad: {
             std::vector<MeshVertex> v;
-            Quad(v, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0, -1});
+            // Seen from -Z, the way the camera looks: u runs along +X, v along +Y.
+            Quad(v, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0, -1},
+                 {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
             return v;
         }
     }

@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/Screenshot.h"
 
 namespace engine {
 
@@ -155,6 +156,9 @@ bool WindowBackend::PollEvents() {
 void WindowBackend::Present() {
     try {
         renderer_->Draw(Screen::Width(), Screen::Height());
+        // Read back before the swap: the back buffer is undefined after it.
+        if (!Screenshot::File().empty())
+            Screenshot::Keep(Screen::Width(), Screen::Height(), renderer_->ReadPixels(Screen::Width(), Screen::Height()));
     } catch (const std::exception& e) {
         Log::Error(std::string("Renderer: ") + e.what());
     }

@@ -8,7 +8,7 @@ ARVELLE_REGISTER_TYPE(Image, Graphic);
 
 void Image::Describe(Fields<Image>& f) {
     f("sprite", &Image::sprite)("imageType", &Image::imageType)("fillMethod", &Image::fillMethod)(
-        "fillAmount", &Image::fillAmount);
+        "fillAmount", &Image::fillAmount)("fillOrigin", &Image::fillOrigin)("fillClockwise", &Image::fillClockwise);
 }
 
 float Image::EffectiveFill() const {

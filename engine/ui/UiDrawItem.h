@@ -28,9 +28,13 @@ struct UiDrawItem {
     Ref<Canvas> canvas;
 
     // World corners: bottom left, top left, top right, bottom right. Screen
-    // pixels for overlay canvases.
+    // pixels for overlay canvases. Labels on plain objects get the box their
+    // WorldText (or its defaults) gives them.
     Vector3 corners[4];
     bool worldSpace = false;
+    // The rectangle's size in its own units (UI units, or world units for
+    // labels on plain objects): what sliced borders and font sizes measure.
+    Vector2 size{0, 0};
 
     // The graphic's colour, its alpha already multiplied by groupAlpha (the
     // product of the enclosing canvas groups' alphas); draw with it as is.
@@ -42,10 +46,15 @@ struct UiDrawItem {
     Image::Type imageType = Image::Type::Simple;
     Image::FillMethod fillMethod = Image::FillMethod::Horizontal;
     float fillAmount = 1;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
 
     // Texts.
     std::vector<TextRun> runs;
     float fontSize = 0;
+    // Box units per font-size unit: 1 under a canvas, a tenth of a world
+    // unit for labels on plain objects.
+    float unitsPerFontSize = 1;
     RichText::Alignment alignment = RichText::Alignment::Center;
     Ref<Font> font;
     Ref<SpriteSheet> spriteSheet;

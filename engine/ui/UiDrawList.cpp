@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/WorldText.h"
 
 namespace engine {
 
@@ -44,9 +45,13 @@ private:
         item.canvas = Ref<Canvas>(layer.root);
         if (auto* rt = dynamic_cast<RectTransform*>(&object.GetTransform())) {
             rt->GetWorldCorners(item.corners);
+            item.size = rt->GetRect().Size();
         } else {
-            // A plain object: a point at its position.
-            for (auto& c : item.corners) c = object.GetTransform().Position();
+            // A plain object: the box of its world text, in world units.
+            const WorldText* placement = object.GetComponent<WorldText>();
+            WorldText::WorldCorners(object, placement, item.corners);
+            item.size = placement ? placement->size : Vector2(2, 1);
+            item.unitsPerFontSize = WorldText::kUnitsPerFontSize;
         }
         item.worldSpace = !layer.root || layer.root->renderMode == Canvas::RenderMode::WorldSpace;
         item.groupAlpha = CanvasGroup::EffectiveAlpha(object);
@@ -58,6 +63,8 @@ private:
             item.imageType = image->imageType;
             item.fillMethod = image->fillMethod;
             item.fillAmount = image->EffectiveFill();
+            item.fillOrigin = image->fillOrigin;
+            item.fillClockwise = image->fillClockwise;
         } else if (auto* text = dynamic_cast<RichText*>(&g)) {
             item.kind = UiDrawItem::Kind::Text;
             item.runs = text->Runs();

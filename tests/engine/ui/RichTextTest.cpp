@@ -74,7 +74,7 @@ TEST(RichText, ParsesMarkupIntoRuns) {
 TEST(RichText, ComponentReparsesWhenTheTextChangesAndUsesItsSpriteSheet) {
     Harness h;
     h.WriteResource("ui/coin.json",
-                    R"({"type": "Sprite", "name": "coin", "texture": "textures/coin.png"})");
+                    R"({"type": "Sprite", "name": "coin", "texture": "Textures/Palette"})");
     h.WriteResource("ui/gem.json", R"({"type": "Sprite", "name": "gem"})");
     h.WriteResource("ui/icons.json",
                     R"({"type": "SpriteSheet", "sprites": ["ui/coin", "ui/gem"]})");
