@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/base/DataError.h"
+#include "engine/base/DataFile.h"
 #include "engine/core/Resources.h"
 
 namespace engine {
@@ -46,6 +47,12 @@ void FlipRows(std::vector<uint8_t>& rgba, int width, int height) {
 }  // namespace
 
 std::vector<uint8_t> ReadPng(const std::string& file, int& width, int& height) {
+    // Only regular files: a FIFO or device would block the reader.
+    switch (DataFile::KindOf(file)) {
+        case DataFile::Kind::Missing: throw DataError(file, "", "no such PNG file");
+        case DataFile::Kind::Other: throw DataError(file, "", "expected a regular file");
+        case DataFile::Kind::Regular: break;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -101,6 +108,8 @@ void Texture::OnLoaded() {
     // already holds its pixels.
     if (!pixels_.empty()) return;
     if (file.empty()) throw DataError(GetPath(), "/file", "a texture needs the PNG file it shows");
+    if (std::string problem = Resources::PathProblem(file); !problem.empty())
+        throw DataError(GetPath(), "/file", problem);
     int w = 0, h = 0;
     auto pixels = ReadPng((std::filesystem::path(Resources::Root()) / file).string(), w, h);
     SetPixels(w, h, std::move(pixels));

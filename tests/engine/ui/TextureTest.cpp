@@ -98,6 +98,15 @@ TEST(Texture, UnreadableFilesFailWithTheFileNamed) {
     EXPECT_THROW(Resources::Load("test/NoFile"), DataError);
     h.WriteResource("test/Missing.json", R"({"type": "Texture", "file": "test/none.png"})");
     EXPECT_THROW(Resources::Load("test/Missing"), DataError);
+    // The file stays inside the resources folder.
+    h.WriteResource("test/Outside.json", R"({"type": "Texture", "file": "../quadrants.png"})");
+    try {
+        Resources::Load("test/Outside");
+        ADD_FAILURE() << "loaded";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Where(), "/file");
+        EXPECT_NE(e.Detail().find("inside the resources folder"), std::string::npos) << e.what();
+    }
 }
 
 TEST(Texture, SpritesShowARectangleOfTheirTexture) {
