@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/base/StaticState.h"
 #include "engine/ui/Texture.h"
 
 namespace engine {
@@ -18,6 +19,8 @@ Frame& state() {
     static Frame f;
     return f;
 }
+
+const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { state() = Frame{}; });
 
 }  // namespace
 
