@@ -43,6 +43,7 @@ const std::map<std::string, ActionSchema>& Schemas() {
         {"quit", {Kind::Quit, {}, {}}},
         {"clock", {Kind::Clock, {"advance"}, {}}},
         {"debug", {Kind::Debug, {"category", "name"}, {}}},
+        {"key", {Kind::Key, {"key"}, {}}},
     };
     return schemas;
 }
@@ -134,6 +135,11 @@ InputScript::Action ParseAction(const Json& node, const std::string& file, const
                             std::string("expected the debug option's ") + key);
         *field = node[key].get<std::string>();
     }
+    if (node.contains("key")) {
+        if (!node["key"].is_string() || node["key"].get<std::string>().empty())
+            throw DataError(file, where + "/key", "expected the name of a key");
+        action.key = node["key"].get<std::string>();
+    }
     return action;
 }
 
@@ -199,6 +205,11 @@ void InputScript::Perform(const Action& action, size_t index) {
             break;
         case Kind::Quit:
             engine::Application::Quit();
+            break;
+        case Kind::Key:
+            // Down and up before the next sample: one frame of "went down".
+            engine::Input::SetKey(action.key, true);
+            engine::Input::SetKey(action.key, false);
             break;
         case Kind::Clock:
             engine::WallClock::Advance(action.advance);

@@ -8,6 +8,7 @@
 //     {"at": 1.5, "action": "focusLost"}, {"at": 1.6, "action": "focusGained"},
 //     {"at": 1.7, "action": "clock", "advance": 86400},
 //     {"at": 1.8, "action": "debug", "category": "ADVERT", "name": "ShowRewarded"},
+//     {"at": 1.9, "action": "key", "key": "Space"},
 //     {"at": 2.0, "action": "quit"} ]
 // `at` is unscaled seconds since start and must increase strictly; x and y
 // are screen fractions with (0, 0) at the bottom left. Loading validates the
@@ -15,7 +16,8 @@
 // of order is a DataError naming the file and the action's index. `clock`
 // moves the device's wall clock forward by seconds (days included); `debug`
 // presses a registered debug option, and one that is not registered when its
-// time comes is a DataError naming the category and the name.
+// time comes is a DataError naming the category and the name. `key` presses
+// and releases a key (named as the window names it) before the next frame.
 #pragma once
 
 #include <string>
@@ -38,7 +40,8 @@ public:
         FocusGained,
         Quit,
         Clock,
-        Debug
+        Debug,
+        Key
     };
 
     struct Action {
@@ -48,6 +51,7 @@ public:
         engine::Vector2 position{0, 0};  // screen fractions
         std::string path;                // click target
         double advance = 0;              // clock: seconds forward
+        std::string key;                 // key press
         std::string category, name;      // debug option
     };
 
