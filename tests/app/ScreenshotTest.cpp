@@ -77,7 +77,7 @@ struct Picture {
 
 }  // namespace
 
-TEST(Screenshot, TheLastFrameShowsTheSwappedMaterialTheRadialFillAndTheWorldText) {
+TEST(Screenshot, TheLastFrameShowsTheSwappedMaterialTheRadialFillInlineSpritesAndTheWorldText) {
     const std::string xvfb = FindXvfbRun();
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
     apptest::ProgramRun p;
@@ -125,6 +125,14 @@ TEST(Screenshot, TheLastFrameShowsTheSwappedMaterialTheRadialFillAndTheWorldText
     for (const Case& c : timer)
         EXPECT_TRUE(Near(pic.AtPixel(cx + c.dx, cy + c.dy), c.rgb[0], c.rgb[1], c.rgb[2]))
             << c.what;
+
+    // Two inline sprites of the label at three quarters across: 40-pixel
+    // squares of the palette's lime texel side by side, centred.
+    const int sx = 3 * pic.width / 4;
+    EXPECT_TRUE(Near(pic.AtPixel(sx - 20, cy), 170, 220, 40)) << "first inline sprite";
+    EXPECT_TRUE(Near(pic.AtPixel(sx + 20, cy), 170, 220, 40)) << "second inline sprite";
+    EXPECT_TRUE(Near(pic.AtPixel(sx + 60, cy), background[0], background[1], background[2]))
+        << "after the sprites";
 
     // The world text "88" in yellow, 2 units below the camera's axis at 10
     // units: yellow pixels in its box and nowhere else.
