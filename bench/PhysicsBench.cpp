@@ -1,10 +1,13 @@
 // Physics figures on a level-sized scene: 2,000 trigger colliders that follow
 // their transforms and move every step (half of them overlapping the track,
 // as zones and pickups do), 200 simulated bodies kept falling onto a static
-// track, and ray casts against all of it.
+// track, and ray casts against all of it. The baseline is Bullet stepping the
+// same 200 bodies and track by itself, built as the physics world builds them.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -126,6 +129,85 @@ void BM_PhysicsFixedStep(benchmark::State& state) {
     state.counters["awakeBodies"] = awake;
 }
 BENCHMARK(BM_PhysicsFixedStep)->Unit(benchmark::kMillisecond);
+
+// The same bodies, track and throws in a bare Bullet world, set up as the
+// physics world sets up its own: what the fixed step costs at the least.
+struct BulletOnly {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    btBoxShape trackShape{btVector3(kHalfArea + 10, 0.5f, kHalfArea + 10)};
+    btCollisionObject track;
+    btBoxShape boxShape{btVector3(0.25f, 0.25f, 0.25f)};
+    btSphereShape sphereShape{0.3f};
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::mt19937 random{7};
+    int step = 0;
+
+    BulletOnly() {
+        world.setForceUpdateAllAabbs(false);
+        world.setGravity(btVector3(0, -9.81f, 0));
+        track.setCollisionShape(&trackShape);
+        track.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        track.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        world.addCollisionObject(&track);
+        boxShape.setMargin(0.04f);
+        // The scene draws its trigger positions first; skip them so the
+        // bodies start where the scene's do.
+        std::uniform_real_distribution<float> across(-kHalfArea, kHalfArea);
+        for (int i = 0; i < 2 * kTriggers; ++i) across(random);
+        for (int i = 0; i < kBodies; ++i) {
+            btCollisionShape* shape = i % 2 ? static_cast<btCollisionShape*>(&boxShape) : &sphereShape;
+            btVector3 inertia;
+            shape->calculateLocalInertia(1, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape, inertia);
+            info.m_angularDamping = 1 - std::exp(-0.05f);
+            bodies.push_back(std::make_unique<btRigidBody>(info));
+            world.addRigidBody(bodies.back().get());
+            Launch(*bodies.back());
+        }
+    }
+    ~BulletOnly() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        world.removeCollisionObject(&track);
+    }
+
+    void Launch(btRigidBody& body) {
+        std::uniform_real_distribution<float> across(-kHalfArea, kHalfArea);
+        std::uniform_real_distribution<float> height(4, 12);
+        const float x = across(random), y = height(random), z = across(random);
+        const btTransform t(btQuaternion::getIdentity(), btVector3(x, y, z));
+        body.setWorldTransform(t);
+        body.setInterpolationWorldTransform(t);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.activate(true);
+    }
+    void Step() {
+        ++step;
+        for (int k = 0; k < 2; ++k) Launch(*bodies[(2 * step + k) % bodies.size()]);
+        world.stepSimulation(Time::fixedDeltaTime, 0);
+    }
+};
+
+void BM_BulletAloneFixedStep(benchmark::State& state) {
+    BulletOnly bullet;
+    for (int i = 0; i < 200; ++i) bullet.Step();
+    const int64_t allocationsBefore = benchsupport::AllocationCount();
+    int64_t steps = 0;
+    for (auto _ : state) {
+        bullet.Step();
+        ++steps;
+    }
+    int awake = 0;
+    for (auto& b : bullet.bodies) awake += b->isActive() ? 1 : 0;
+    state.counters["allocs/step"] =
+        static_cast<double>(benchsupport::AllocationCount() - allocationsBefore) /
+        static_cast<double>(std::max<int64_t>(steps, 1));
+    state.counters["awakeBodies"] = awake;
+}
+BENCHMARK(BM_BulletAloneFixedStep)->Unit(benchmark::kMillisecond);
 
 void BM_PhysicsRaycast(benchmark::State& state) {
     Harness h;

@@ -81,6 +81,11 @@ private:
     Quaternion poseRotation_{1, 0, 0, 0};
     Vector3 poseScale_{1, 1, 1};
     Vector3 poseCenter_{0, 0, 0};
+    // What a move that keeps rotation, scale, centre and shape can reuse:
+    // the shape centre's offset from the object and the box's half size.
+    Vector3 poseOffset_{0, 0, 0};
+    Vector3 poseExtent_{0, 0, 0};
+    bool extentValid_ = false;
 };
 
 }  // namespace engine

@@ -85,6 +85,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.shape_ = c.CreateShape(c.shapeKey_);
     c.appliedTrigger_ = c.isTrigger;
     c.body_ = nullptr;
+    c.extentValid_ = false;
     // A new slot waits outside the tree until its next build.
     index_.Insert(c, c.appliedTrigger_);
     PlaceCollider(c, pose);
@@ -111,16 +112,28 @@ void PhysicsWorld::UpdateSimulated(Collider& c) {
 }
 
 void PhysicsWorld::PlaceCollider(Collider& c, const WorldPose& pose) {
+    // Most moves only translate: the shape's orientation, and so its offset
+    // from the object and its box's size, stay as they were.
+    const bool turned = !c.extentValid_ || !SameBits(pose.rotation, c.poseRotation_) ||
+                        !SameBits(pose.scale, c.poseScale_) || !SameBits(c.center, c.poseCenter_);
     c.posePosition_ = pose.position;
     c.poseRotation_ = pose.rotation;
     c.poseScale_ = pose.scale;
     c.poseCenter_ = c.center;
-    const Vector3 origin = pose.position + pose.rotation * (pose.scale * c.center);
-    const btTransform world(ToBt(pose.rotation), ToBt(origin));
     const btVector3 dims = ToBt(c.shapeKey_.dims);
-    btVector3 lo, hi;
-    ShapeOverlap::Bounds({c.shapeKey_.kind, &world, dims}, lo, hi);
-    const ColliderIndex::Box box{FromBt(lo) - Vector3(kBoxSlack), FromBt(hi) + Vector3(kBoxSlack)};
+    btTransform world;
+    if (turned) {
+        c.poseOffset_ = pose.rotation * (pose.scale * c.center);
+        world = btTransform(ToBt(pose.rotation), ToBt(pose.position + c.poseOffset_));
+        c.poseExtent_ = FromBt(ShapeOverlap::Extent({c.shapeKey_.kind, &world, dims}));
+        c.extentValid_ = true;
+    } else {
+        world = index_.SlotOf(c).pose;
+        world.setOrigin(ToBt(pose.position + c.poseOffset_));
+    }
+    const Vector3 centre = FromBt(world.getOrigin());
+    const ColliderIndex::Box box{(centre - c.poseExtent_) - Vector3(kBoxSlack),
+                                 (centre + c.poseExtent_) + Vector3(kBoxSlack)};
     index_.Place(c, world, dims, c.shapeKey_.kind, box);
     if (c.inSimulation_) c.object_->setWorldTransform(world);
 }
@@ -133,6 +146,7 @@ void PhysicsWorld::SyncCollider(Collider& c, const Transform& transform) {
     // Shape fields are plain members: compare the dimensions they give.
     if (const Collider::ShapeKey key = c.MakeShapeKey(pose.scale); !(key == c.shapeKey_)) {
         c.shapeKey_ = key;
+        c.extentValid_ = false;
         bullet_.ReplaceShape(c, c.CreateShape(c.shapeKey_));
         moved = true;
     }

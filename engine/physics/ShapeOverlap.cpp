@@ -148,22 +148,24 @@ void ShapeOverlap::Segment(const Shape& s, btVector3& p, btVector3& q) {
     q = s.pose->getOrigin() + dir;
 }
 
-void ShapeOverlap::Bounds(const Shape& s, btVector3& lo, btVector3& hi) {
-    const btVector3& centre = s.pose->getOrigin();
-    btVector3 extent;
+btVector3 ShapeOverlap::Extent(const Shape& s) {
     if (s.kind == kBox) {
         // Each world axis reaches as far as the box's axes project onto it.
         const btMatrix3x3 abs = s.pose->getBasis().absolute();
-        extent = abs * HalfExtents(s);
-    } else if (s.kind == kCapsule) {
+        return abs * HalfExtents(s);
+    }
+    const btScalar r = Radius(s);
+    if (s.kind == kCapsule) {
         btVector3 p, q;
         Segment(s, p, q);
-        const btScalar r = Radius(s);
-        extent = (q - centre).absolute() + btVector3(r, r, r);
-    } else {
-        const btScalar r = Radius(s);
-        extent = btVector3(r, r, r);
+        return (q - s.pose->getOrigin()).absolute() + btVector3(r, r, r);
     }
+    return btVector3(r, r, r);
+}
+
+void ShapeOverlap::Bounds(const Shape& s, btVector3& lo, btVector3& hi) {
+    const btVector3& centre = s.pose->getOrigin();
+    const btVector3 extent = Extent(s);
     lo = centre - extent;
     hi = centre + extent;
 }

@@ -27,8 +27,10 @@ struct ShapeOverlap {
     static btVector3 HalfExtents(const Shape& box);
     static btScalar Radius(const Shape& sphereOrCapsule);
     static void Segment(const Shape& capsule, btVector3& p, btVector3& q);
-    // The world-space box around the shape.
+    // The world-space box around the shape: its centre plus and minus the
+    // extent, which depends on the shape's orientation but not its position.
     static void Bounds(const Shape& s, btVector3& lo, btVector3& hi);
+    static btVector3 Extent(const Shape& s);
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Transform.h"
 #include "engine/harness/Harness.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/base/Time.h"
@@ -115,6 +116,46 @@ TEST(Raycast, LayerIsReadAtQueryTime) {
     EXPECT_EQ("Gate", hit.collider->GetName());
     ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 50, 1 << 31, hit));
     EXPECT_EQ(&wall, &hit.collider->Owner());
+}
+
+// A move that only translates reuses the shape's orientation and box size;
+// each of these changes between steps must still reach the queries.
+TEST(Raycast, SeesShapeTurnAndResizeThatCameWithAMove) {
+    struct Case {
+        const char* name;
+        Vector3 size;
+        Vector3 euler;
+        Vector3 center;
+        float distance;  // from z = 0 along +z, at height 1, x = 0.4
+    };
+    const Case cases[] = {
+        {"moved only", {2, 2, 1}, {0, 0, 0}, {0, 0, 0}, 7.5f},
+        {"moved and grown", {2, 2, 3}, {0, 0, 0}, {0, 0, 0}, 6.5f},
+        {"moved and turned a quarter", {2, 2, 1}, {0, 90, 0}, {0, 0, 0}, 7.0f},
+        {"moved and centre shifted", {2, 2, 1}, {0, 0, 0}, {0, 0, -1}, 6.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        auto& wall = h.Instantiate(
+            R"({"name": "Wall", "transform": {"position": [0, 1, 5]},
+                "components": [{"type": "BoxCollider", "size": [2, 2, 1]}]})");
+        h.StepSeconds(0.05);
+        auto* box = wall.GetComponent<BoxCollider>();
+        wall.GetTransform().SetPosition({0, 1, 8});
+        box->size = c.size;
+        box->center = c.center;
+        wall.GetTransform().SetEulerAngles(c.euler);
+        h.StepSeconds(0.05);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0.4f, 1, 0}, {0, 0, 1}, 50, -1, hit));
+        EXPECT_NEAR(c.distance, hit.distance, 1e-3f);
+        // Moved once more without any other change: the reused shape follows.
+        wall.GetTransform().SetPosition({0, 1, 9});
+        h.StepSeconds(0.05);
+        ASSERT_TRUE(Physics::Raycast({0.4f, 1, 0}, {0, 0, 1}, 50, -1, hit));
+        EXPECT_NEAR(c.distance + 1, hit.distance, 1e-3f);
+    }
 }
 
 }  // namespace
