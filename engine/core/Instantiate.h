@@ -1,7 +1,9 @@
-// Creating and destroying objects. Instantiate builds an object tree from a
-// template or clones a live object; either way the whole tree is built and its
-// refs resolved before any component wakes, and a failure leaves nothing
-// behind. Destroy is deferred to the end of the frame.
+// Creating and destroying objects. Instantiate copies a live object, or a
+// template: a template is read once into a prototype that never wakes, and
+// every instance is a copy of it (TreeBuilder reads, TreeCloner copies).
+// Either way the whole tree is built and its refs resolved before any
+// component wakes, and a failure leaves nothing behind. Destroy is deferred
+// to the end of the frame.
 //
 // Template and scene files are JSON object trees:
 //   { "name": "Gate", "tag": "Gate", "layer": 0, "active": true,
@@ -14,6 +16,7 @@
 // "overrides" name a component type on the nested root, or "Child/Path:Type".
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/base/Math.h"
@@ -24,6 +27,12 @@
 namespace engine {
 
 class Scene;
+
+// Where an instance's root is placed before it wakes.
+struct RootPose {
+    Vector3 position;
+    Quaternion rotation;
+};
 
 SceneObject& Instantiate(const Template& source, Transform* parent = nullptr);
 SceneObject& Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
@@ -54,6 +63,8 @@ public:
     // waking, then woken together.
     static SceneObject& CreateRaw(const std::string& name, Transform* parent, bool rect, bool constructing,
                                   Scene* scene = nullptr);
+    // An object in no scene, marked as constructing (a prototype's root).
+    static std::unique_ptr<SceneObject> CreateDetachedRaw(const std::string& name, bool rect);
     static Component& AttachRaw(SceneObject& obj, std::unique_ptr<Component> c);
     static void SetActiveRaw(SceneObject& obj, bool active);
     static void SetEnabledRaw(Component& c, bool enabled);

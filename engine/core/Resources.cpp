@@ -33,6 +33,7 @@ struct State {
     std::map<std::string, Resources::Loader> loaders;
     std::set<std::string> loading;
     std::vector<std::thread> workers;
+    uint64_t generation = 1;
 };
 
 State& state() {
@@ -150,7 +151,9 @@ Asset& Resources::Add(const std::string& path, std::unique_ptr<Asset> asset) {
     Asset& ref = *asset;
     ref.path_ = path;
     ref.name_ = fs::path(path).filename().string();
-    state().cache[path] = std::move(asset);
+    auto& slot = state().cache[path];
+    if (slot) ++state().generation;
+    slot = std::move(asset);
     try {
         ref.OnLoaded();
     } catch (...) {
@@ -233,6 +236,8 @@ void Resources::RegisterLoader(const std::string& extension, Loader loader) {
     state().loaders[extension] = std::move(loader);
 }
 
+uint64_t Resources::Generation() { return state().generation; }
+
 void Resources::SetRoot(const std::string& folder) { state().root = folder; }
 const std::string& Resources::Root() { return state().root; }
 
@@ -242,6 +247,7 @@ void Resources::Reset() {
     s.cache.clear();
     s.loading.clear();
     s.root.clear();
+    ++s.generation;
 }
 
 namespace detail {

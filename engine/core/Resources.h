@@ -6,6 +6,7 @@
 // whole process.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,10 @@ public:
     // paths are relative, stay inside the resources folder (no "..") and
     // keep to file-system name lengths.
     static std::string PathProblem(const std::string& path);
+
+    // Changes whenever a loaded asset is replaced or all are dropped, so that
+    // whatever holds on to assets (a template's prototype) knows to reload.
+    static uint64_t Generation();
 
     static void SetRoot(const std::string& folder);
     static const std::string& Root();

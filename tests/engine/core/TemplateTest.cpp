@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -159,4 +160,92 @@ TEST(Template, SceneRefsResolveFromSceneRoots) {
     auto* player = SceneObject::Find("Player")->GetComponent<Recorder>();
     ASSERT_TRUE(player->peer);
     EXPECT_EQ(player->peer->label, "camera");
+}
+
+namespace {
+
+// A part that refers to a configuration asset by resource path.
+class TunedPart : public Behaviour {
+    ARVELLE_TYPE(TunedPart)
+public:
+    Ref<TuningAsset> tuning;
+};
+ARVELLE_REGISTER_TYPE(TunedPart, Behaviour);
+void TunedPart::Describe(Fields<TunedPart>& f) { f("tuning", &TunedPart::tuning); }
+
+int Count(const std::vector<std::string>& journal, const std::string& entry) {
+    return static_cast<int>(std::count(journal.begin(), journal.end(), entry));
+}
+
+}  // namespace
+
+TEST(Template, InstancesAreIndependentCopiesOfTheAuthoredTree) {
+    Harness h;
+    enginetest::Journal().clear();
+    Template t(Json::parse(R"({ "name": "Gate",
+        "components": [ { "type": "Recorder", "label": "gate", "speed": 2,
+                          "peer": { "ref": "Value" }, "target": { "ref": "/" } } ],
+        "children": [ { "name": "Value", "components": [ { "type": "Recorder", "label": "value" } ] } ] })"),
+               "gate.json");
+    SceneObject& first = Instantiate(t);
+    SceneObject& second = Instantiate(t, Vector3(0, 0, 5), Quaternion(1, 0, 0, 0));
+    EXPECT_EQ(RootCount(), 2u) << "only the instances are in the scene";
+    // Each instance wakes once; what they are copied from never does.
+    EXPECT_EQ(Count(enginetest::Journal(), "gate.Awake"), 2);
+    EXPECT_EQ(Count(enginetest::Journal(), "value.Awake"), 2);
+
+    for (SceneObject* o : {&first, &second}) {
+        auto* rec = o->GetComponent<Recorder>();
+        EXPECT_EQ(o->GetName(), "Gate");
+        EXPECT_EQ(rec->target.Get(), o);
+        ASSERT_TRUE(rec->peer);
+        EXPECT_EQ(&rec->peer->Owner(), &o->GetTransform().Find("Value")->Owner());
+    }
+    EXPECT_EQ(second.GetTransform().Position(), Vector3(0, 0, 5));
+
+    // Changing and destroying one instance leaves later ones as authored.
+    first.GetComponent<Recorder>()->speed = 9;
+    first.GetComponent<Recorder>()->label = "changed";
+    Destroy(first);
+    h.Step();
+    SceneObject& third = Instantiate(t);
+    EXPECT_EQ(third.GetComponent<Recorder>()->speed, 2.0f);
+    EXPECT_EQ(third.GetComponent<Recorder>()->label, "gate");
+    EXPECT_EQ(second.GetComponent<Recorder>()->peer->label, "value");
+}
+
+TEST(Template, RefBeyondItsRootResolvesWhereEachInstanceLands) {
+    Harness h;
+    Template t(Json::parse(R"({ "name": "Rope",
+        "components": [ { "type": "Recorder", "label": "rope", "target": { "ref": "../Anchor" } } ] })"),
+               "rope.json");
+    SceneObject& left = h.Instantiate(R"({"name": "Left", "children": [{"name": "Anchor"}]})");
+    SceneObject& right = h.Instantiate(R"({"name": "Right", "children": [{"name": "Anchor"}]})");
+    for (SceneObject* parent : {&left, &right, &left}) {
+        SceneObject& rope = Instantiate(t, &parent->GetTransform());
+        EXPECT_EQ(rope.GetComponent<Recorder>()->target.Get(),
+                  &parent->GetTransform().Find("Anchor")->Owner());
+    }
+    // At the scene's root there is nothing above it: the file is at fault.
+    const size_t roots = RootCount();
+    EXPECT_THROW(Instantiate(t), DataError);
+    EXPECT_EQ(RootCount(), roots);
+}
+
+TEST(Template, InstanceTakesAnAssetReplacedSinceTheLastOne) {
+    Harness h;
+    h.WriteResource("test/Tuning.json", R"({ "type": "TuningAsset", "speed": 2 })");
+    Template t(Json::parse(R"({ "name": "Part",
+        "components": [ { "type": "TunedPart", "tuning": "test/Tuning" } ] })"),
+               "part.json");
+    SceneObject& before = Instantiate(t);
+    ASSERT_TRUE(before.GetComponent<TunedPart>()->tuning);
+    EXPECT_EQ(before.GetComponent<TunedPart>()->tuning->speed, 2.0f);
+
+    auto replacement = std::make_unique<TuningAsset>();
+    replacement->speed = 5;
+    Resources::Add("test/Tuning", std::move(replacement));
+    SceneObject& after = Instantiate(t);
+    ASSERT_TRUE(after.GetComponent<TunedPart>()->tuning);
+    EXPECT_EQ(after.GetComponent<TunedPart>()->tuning->speed, 5.0f);
 }

@@ -1,0 +1,52 @@
+#include "engine/core/TreeCloner.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Fields.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+SceneObject& TreeCloner::Clone(const SceneObject& original, Transform* parent,
+                               const std::string& name, const RootPose* pose) {
+    TreeCloner cloner;
+    SceneObject& root = cloner.Structure(original, parent, true);
+    for (auto& [from, to] : cloner.pairs_)
+        detail::CopyFields(*from->GetTypeInfo(), to, from, cloner.ctx_);
+    root.SetName(name);
+    // Placed before anything wakes, so that Awake already sees the pose.
+    if (pose) root.GetTransform().SetPositionAndRotation(pose->position, pose->rotation);
+    Instantiator::WakeRaw(root);
+    return root;
+}
+
+// Creates the copy of `original` and its subtree with default components and
+// records every original -> copy pair; fields are copied afterwards.
+SceneObject& TreeCloner::Structure(const SceneObject& original, Transform* parent, bool top) {
+    const bool rect = dynamic_cast<const RectTransform*>(&original.GetTransform()) != nullptr;
+    SceneObject& copy = Instantiator::CreateRaw(original.GetName(), parent, rect, top, nullptr);
+    copy.SetTag(original.GetTag());
+    copy.SetLayer(original.GetLayer());
+    Instantiator::SetActiveRaw(copy, original.IsActiveSelf());
+    ctx_.map[&original] = &copy;
+    ctx_.map[&original.GetTransform()] = &copy.GetTransform();
+    pairs_.emplace_back(&original.GetTransform(), &copy.GetTransform());
+    for (auto& c : original.Components()) {
+        if (c.get() == &original.GetTransform()) continue;
+        const TypeInfo* type = c->GetTypeInfo();
+        if (!type || !type->createComponent) {
+            Log::Error("Instantiate: a component of \"" + original.GetName() +
+                       "\" has no field description and is not copied");
+            continue;
+        }
+        Component& nc = Instantiator::AttachRaw(copy, type->createComponent());
+        Instantiator::SetEnabledRaw(nc, c->IsEnabled());
+        ctx_.map[c.get()] = &nc;
+        pairs_.emplace_back(c.get(), &nc);
+    }
+    for (auto& child : original.Children()) Structure(*child, &copy.GetTransform(), false);
+    return copy;
+}
+
+}  // namespace engine
