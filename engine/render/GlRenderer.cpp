@@ -63,13 +63,18 @@ void main() {
     oColor = vec4(c.rgb * (0.35 + 0.65 * diffuse), c.a);
 })";
 
+// The vertex colour is a constant white unless a batch (particles) gives one
+// per vertex.
 const char* kUiVertex = R"(#version 300 es
 uniform mat4 uTransform;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
     vUv = aUv;
+    vColor = aColor;
     gl_Position = uTransform * vec4(aPosition, 1.0);
 })";
 
@@ -79,9 +84,10 @@ uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform int uTextured;
 in vec2 vUv;
+in vec4 vColor;
 out vec4 oColor;
 void main() {
-    vec4 c = uColor;
+    vec4 c = uColor * vColor;
     if (uTextured == 1) c *= texture(uTexture, vUv);
     oColor = c;
 })";
@@ -360,19 +366,47 @@ void GlRenderer::DrawParticles(const Matrix4& vp, const Matrix4& view) {
         for (auto& root : scene.Roots())
             ForEachEnabled<ParticleSystem>(*root, [&](ParticleSystem& system) {
                 const unsigned texture = system.material ? Upload(system.material->texture.Get()) : 0;
+                // One batch per system: position, texture coordinate and colour per vertex.
+                std::vector<float> v;
+                v.reserve(system.ParticleCount() * 6 * 9);
                 for (const Particle& p : system.Particles()) {
                     const Color c = system.ColorOf(p);
                     if (c.a <= 0) continue;
                     const float half = system.SizeOf(p) / 2;
                     const Vector3 at = system.WorldPosition(p);
-                    const Vector3 corners[4] = {at - right * half - up * half, at - right * half + up * half,
-                                                at + right * half + up * half, at + right * half - up * half};
-                    Vertices v;
-                    PushQuad(v, corners, {0, 0}, {1, 1}, {0, 0}, {1, 1});
-                    DrawTriangles(v, c, texture, vp);
+                    const Vector3 corner[4] = {at - right * half - up * half, at + right * half - up * half,
+                                               at + right * half + up * half, at - right * half + up * half};
+                    const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                    for (int k : {0, 1, 2, 0, 2, 3})
+                        v.insert(v.end(), {corner[k].x, corner[k].y, corner[k].z, uv[k].x, uv[k].y, c.r, c.g, c.b, c.a});
                 }
+                DrawColoredTriangles(v, texture, vp);
             });
     });
+}
+
+void GlRenderer::DrawColoredTriangles(const std::vector<float>& v, unsigned texture, const Matrix4& transform) {
+    if (v.empty()) return;
+    constexpr GLsizei stride = 9 * sizeof(float);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glUniformMatrix4fv(glGetUniformLocation(uiProgram_, "uTransform"), 1, GL_FALSE, glm::value_ptr(transform));
+    glUniform4f(glGetUniformLocation(uiProgram_, "uColor"), 1, 1, 1, 1);
+    glUniform1i(glGetUniformLocation(uiProgram_, "uTextured"), texture ? 1 : 0);
+    if (texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1i(glGetUniformLocation(uiProgram_, "uTexture"), 0);
+    }
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
+    glDisableVertexAttribArray(2);
+    glVertexAttrib4f(2, 1, 1, 1, 1);
 }
 
 void GlRenderer::DrawTriangles(const Vertices& v, const Color& color, unsigned texture, const Matrix4& transform) {
@@ -397,6 +431,8 @@ void GlRenderer::DrawTriangles(const Vertices& v, const Color& color, unsigned t
 void GlRenderer::DrawUi(const std::vector<UiDrawItem>& items, const Matrix4& vp, int width, int height, bool world) {
     glUseProgram(uiProgram_);
     glBindVertexArray(uiVao_);
+    // Draws with an enabled array leave the constant colour undefined.
+    glVertexAttrib4f(2, 1, 1, 1, 1);
     const Matrix4 screen = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
     for (const UiDrawItem& item : items) {
         if (item.worldSpace != world) continue;

@@ -62,6 +62,8 @@ private:
     void DrawImage(const UiDrawItem& item, const Matrix4& transform);
     void DrawText(const UiDrawItem& item, const Matrix4& transform, bool world);
     void DrawTriangles(const Vertices& vertices, const Color& color, unsigned texture, const Matrix4& transform);
+    // Nine floats per vertex: position, texture coordinate, colour.
+    void DrawColoredTriangles(const std::vector<float>& vertices, unsigned texture, const Matrix4& transform);
     unsigned Upload(const Texture* texture);
     void* FontFor(bool bold, bool italic);
     const TextTexture* Text(const std::string& text, int pixelSize, bool bold, bool italic);
