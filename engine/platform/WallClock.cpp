@@ -175,7 +175,7 @@ std::optional<double> WallClock::ParseIso8601(const std::string& text) {
 
 std::string WallClock::FormatIso8601Local(double unixSeconds) {
     LocalDateTime l = ToLocal(unixSeconds);
-    char text[40];
+    char text[80];  // room for any int in each field, as the compiler counts
     const int off = l.utcOffset < 0 ? -l.utcOffset : l.utcOffset;
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", l.year, l.month,
                   l.day, l.hour, l.minute, l.second, l.utcOffset < 0 ? '-' : '+', off / 3600,
