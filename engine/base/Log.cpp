@@ -11,8 +11,10 @@ namespace engine {
 namespace {
 
 struct LogState {
-    // Held while listeners run, and by RemoveListener: once that returns, the
-    // removed listener runs on no thread. Recursive, so a listener may log.
+    // Held while listeners run, and by AddListener and RemoveListener: once
+    // a removal returns, the removed listener runs on no thread, and the
+    // listener list never changes under a raise on another thread.
+    // Recursive, so a listener may log.
     std::recursive_mutex raising;
     std::mutex mutex;
     std::shared_ptr<spdlog::logger> console;
@@ -98,6 +100,7 @@ void Log::Flush() {
 }
 
 ConnectionId Log::AddListener(Listener listener) {
+    std::lock_guard raising(state().raising);
     std::lock_guard lock(state().mutex);
     return state().listeners.Connect(std::move(listener));
 }
@@ -110,6 +113,7 @@ void Log::RemoveListener(ConnectionId id) {
 
 void Log::Reset() {
     SetFile("");
+    std::lock_guard raising(state().raising);
     std::lock_guard lock(state().mutex);
     state().listeners.Clear();
 }

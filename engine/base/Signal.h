@@ -42,6 +42,7 @@ class Signal;
 template <class... A>
 class Signal<void(A...)> {
     struct Entry;
+    using List = std::vector<Entry>;
 
 public:
     using Handler = std::function<void(A...)>;
@@ -86,12 +87,12 @@ public:
     // there is none.
     template <class T>
     bool Disconnect(T* target, void (T::*member)(A...)) {
-        if (!state_) return false;
+        if (!state_ || !state_->list) return false;
         const HandlerKey key = HandlerKey::Member(target, member);
-        auto& entries = state_->entries;
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-            if ((*it)->key == key) {
-                entries.erase(std::next(it).base());
+        const List& list = *state_->list;
+        for (size_t i = list.size(); i-- > 0;)
+            if (list[i].key == key) {
+                state_->EraseAt(i);
                 return true;
             }
         return false;
@@ -106,31 +107,35 @@ public:
     }
 
     // The handlers of this moment, to be raised later: for a caller that
-    // reads the list under its own lock and raises outside it.
+    // reads the list under its own lock and raises outside it. A snapshot
+    // shares the list, so such a caller also changes the signal only under a
+    // lock that the holder of a snapshot on another thread releases after
+    // dropping it (the log's raising lock).
     class Snapshot {
     public:
         void Raise(A... args) const {
-            for (const auto& entry : entries_)
-                if (entry->life.Alive()) entry->call(args...);
+            if (!list_) return;
+            for (const Entry& entry : *list_)
+                if (entry.life.Alive()) entry.call(args...);
         }
-        bool Empty() const { return entries_.empty(); }
+        bool Empty() const { return !list_ || list_->empty(); }
 
     private:
         friend class Signal;
-        std::vector<std::shared_ptr<const Entry>> entries_;
+        std::shared_ptr<const List> list_;
     };
 
     Snapshot Take() const {
         Snapshot snapshot;
         if (state_) {
             state_->DropDead();
-            snapshot.entries_ = state_->entries;
+            snapshot.list_ = state_->list;
         }
         return snapshot;
     }
 
     void Raise(A... args) const {
-        if (!state_ || state_->entries.empty()) return;
+        if (!state_ || !state_->list || state_->list->empty()) return;
         Take().Raise(args...);
     }
 
@@ -138,12 +143,12 @@ public:
     size_t Count() const {
         if (!state_) return 0;
         state_->DropDead();
-        return state_->entries.size();
+        return state_->list ? state_->list->size() : 0;
     }
     bool Empty() const { return Count() == 0; }
 
     void Clear() {
-        if (state_) state_->entries.clear();
+        if (state_) state_->list.reset();
     }
 
 private:
@@ -173,37 +178,53 @@ private:
         Handler call;
     };
 
-    // Shared with scoped connections, which may outlive the signal. Entries
-    // are immutable and shared, so a snapshot costs one count per handler.
+    // The list is shared with the raises in progress and copied before a
+    // change while one holds it, so a raise costs no copy and no allocation.
+    // The state is shared with scoped connections, which may outlive the
+    // signal.
     struct State {
-        std::vector<std::shared_ptr<const Entry>> entries;
+        std::shared_ptr<List> list;
         // Dead handlers are dropped when the list is read; a signal that is
         // only ever connected to drops them once the list has doubled.
         size_t dropAt = 8;
 
+        List& Writable() {
+            if (!list)
+                list = std::make_shared<List>();
+            else if (list.use_count() > 1)
+                list = std::make_shared<List>(*list);
+            return *list;
+        }
+        void EraseAt(size_t index) {
+            List& l = Writable();
+            l.erase(l.begin() + static_cast<std::ptrdiff_t>(index));
+        }
         bool Erase(ConnectionId id) {
-            for (auto it = entries.begin(); it != entries.end(); ++it)
-                if ((*it)->id == id) {
-                    entries.erase(it);
+            if (!list) return false;
+            for (size_t i = 0; i < list->size(); ++i)
+                if ((*list)[i].id == id) {
+                    EraseAt(i);
                     return true;
                 }
             return false;
         }
         void DropDead() {
-            std::erase_if(entries, [](const auto& e) { return !e->life.Alive(); });
+            if (!list) return;
+            auto dead = [](const Entry& e) { return !e.life.Alive(); };
+            if (std::none_of(list->begin(), list->end(), dead)) return;
+            std::erase_if(Writable(), dead);
         }
     };
 
     ConnectionId Add(HandlerKey key, Life life, Handler handler) {
         if (!handler) return 0;
         if (!state_) state_ = std::make_shared<State>();
-        if (state_->entries.size() >= state_->dropAt) {
+        if (state_->list && state_->list->size() >= state_->dropAt) {
             state_->DropDead();
-            state_->dropAt = std::max<size_t>(8, 2 * state_->entries.size());
+            state_->dropAt = std::max<size_t>(8, 2 * state_->list->size());
         }
         const ConnectionId id = NextConnectionId();
-        state_->entries.push_back(
-            std::make_shared<const Entry>(Entry{id, key, life, std::move(handler)}));
+        state_->Writable().push_back(Entry{id, key, life, std::move(handler)});
         return id;
     }
 
