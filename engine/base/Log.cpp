@@ -11,10 +11,9 @@ namespace engine {
 namespace {
 
 struct LogState {
-    // Held while listeners run, and by AddListener and RemoveListener: once
-    // a removal returns, the removed listener runs on no thread, and the
-    // listener list never changes under a raise on another thread.
-    // Recursive, so a listener may log.
+    // Held while listeners run, and by RemoveListener and Reset: once they
+    // return, a removed listener runs on no thread. Recursive, so a listener
+    // may log.
     std::recursive_mutex raising;
     std::mutex mutex;
     std::shared_ptr<spdlog::logger> console;
@@ -100,7 +99,6 @@ void Log::Flush() {
 }
 
 ConnectionId Log::AddListener(Listener listener) {
-    std::lock_guard raising(state().raising);
     std::lock_guard lock(state().mutex);
     return state().listeners.Connect(std::move(listener));
 }

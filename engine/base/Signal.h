@@ -107,10 +107,8 @@ public:
     }
 
     // The handlers of this moment, to be raised later: for a caller that
-    // reads the list under its own lock and raises outside it. A snapshot
-    // shares the list, so such a caller also changes the signal only under a
-    // lock that the holder of a snapshot on another thread releases after
-    // dropping it (the log's raising lock).
+    // takes it under its own lock and raises outside it; that caller changes
+    // the signal under the same lock.
     class Snapshot {
     public:
         void Raise(A... args) const {
@@ -130,6 +128,7 @@ public:
         if (state_) {
             state_->DropDead();
             snapshot.list_ = state_->list;
+            state_->shared = state_->list != nullptr;
         }
         return snapshot;
     }
@@ -178,21 +177,27 @@ private:
         Handler call;
     };
 
-    // The list is shared with the raises in progress and copied before a
-    // change while one holds it, so a raise costs no copy and no allocation.
-    // The state is shared with scoped connections, which may outlive the
-    // signal.
+    // The list is shared with the snapshots (raises in progress) and copied
+    // before the first change after one was taken, so a raise costs no copy
+    // and no allocation. That rule reads no reference count, so a snapshot
+    // may be dropped on another thread: the caller's lock orders Take and
+    // changes. The state is shared with scoped connections, which may
+    // outlive the signal.
     struct State {
         std::shared_ptr<List> list;
+        // A snapshot may hold `list`: change a copy.
+        bool shared = false;
         // Dead handlers are dropped when the list is read; a signal that is
         // only ever connected to drops them once the list has doubled.
         size_t dropAt = 8;
 
         List& Writable() {
-            if (!list)
+            if (!list) {
                 list = std::make_shared<List>();
-            else if (list.use_count() > 1)
+            } else if (shared) {
                 list = std::make_shared<List>(*list);
+            }
+            shared = false;
             return *list;
         }
         void EraseAt(size_t index) {
