@@ -50,7 +50,7 @@ private:
             // A plain object: the box of its world text, in world units.
             const WorldText* placement = object.GetComponent<WorldText>();
             WorldText::WorldCorners(object, placement, item.corners);
-            item.size = placement ? placement->size : Vector2(2, 1);
+            item.size = placement ? placement->size : WorldText::DefaultSize();
             item.unitsPerFontSize = WorldText::kUnitsPerFontSize;
         }
         item.worldSpace = !layer.root || layer.root->renderMode == Canvas::RenderMode::WorldSpace;

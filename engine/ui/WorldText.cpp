@@ -13,7 +13,7 @@ void WorldText::Describe(Fields<WorldText>& f) {
 }
 
 void WorldText::WorldCorners(const SceneObject& object, const WorldText* settings, Vector3 out[4]) {
-    const Vector2 size = settings ? settings->size : Vector2(2, 1);
+    const Vector2 size = settings ? settings->size : DefaultSize();
     const Vector2 pivot = settings ? settings->pivot : Vector2(0.5f, 0.5f);
     const Facing facing = settings ? settings->facing : Facing::Fixed;
     const Transform& t = object.GetTransform();

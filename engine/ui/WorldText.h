@@ -22,12 +22,14 @@ class WorldText : public Component {
 public:
     enum class Facing { Fixed, Camera };
 
-    Vector2 size{2, 1};
+    Vector2 size = DefaultSize();
     Vector2 pivot{0.5f, 0.5f};
     Facing facing = Facing::Fixed;
 
     // World units per font-size unit.
     static constexpr float kUnitsPerFontSize = 0.1f;
+    // The box of a label on a plain object that has no WorldText.
+    static Vector2 DefaultSize() { return {2, 1}; }
 
     // The box's world corners: bottom left, top left, top right, bottom
     // right, for `object` with these settings, or the defaults above when
