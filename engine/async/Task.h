@@ -3,8 +3,15 @@
 // at once in the same call; a continuation of a task that completes later is
 // posted to the main-thread queue and runs at its next drain. A task ends with
 // a value, a failure (an exception) or cancelled (TaskCanceledException).
+//
+// A task coroutine that is a member of an engine object (a component), or
+// takes one as its first parameter, is bound to it: once that object is gone,
+// the task is not resumed any more but ends as cancelled, so nothing runs on a
+// destroyed component after a scene reload. Engine shutdown destroys every
+// task frame still waiting, and the tasks end as cancelled.
 #pragma once
 
+#include <concepts>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -16,6 +23,8 @@
 
 #include "engine/async/CancellationToken.h"
 #include "engine/async/MainThreadQueue.h"
+#include "engine/base/Object.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 
@@ -35,10 +44,15 @@ private:
 
 namespace detail {
 
+class TaskFrame;
+
 class TaskStateBase {
 public:
     TaskStatus status = TaskStatus::Running;
     std::exception_ptr error;
+    // The coroutine frame computing this task while it exists; continuations
+    // reach the frame through it, so a destroyed frame is never resumed.
+    TaskFrame* frame = nullptr;
 
     bool IsDone() const { return status != TaskStatus::Running; }
     void AddContinuation(std::function<void()> c) { continuations_.push_back(std::move(c)); }
@@ -69,6 +83,36 @@ private:
     std::vector<std::function<void()>> continuations_;
 };
 
+// The part of every task coroutine's promise that does not depend on its
+// value: the list of live frames (for shutdown) and the owner binding.
+class TaskFrame {
+public:
+    TaskFrame(const TaskFrame&) = delete;
+
+    // Called by a continuation: resumes the frame, or ends the task as
+    // cancelled when the object it is bound to is gone.
+    void Resume();
+    // A continuation for a task this frame awaits.
+    std::function<void()> Continuation() const;
+
+    // Destroys every waiting frame; their tasks end as cancelled.
+    static void DestroyAll();
+    static size_t LiveCount();
+
+protected:
+    TaskFrame() = default;
+    ~TaskFrame();
+    void Attach(std::coroutine_handle<> handle, std::shared_ptr<TaskStateBase> state, Object* owner);
+
+private:
+    std::coroutine_handle<> handle_;
+    std::shared_ptr<TaskStateBase> state_;
+    Ref<Object> owner_;
+    bool bound_ = false;
+    TaskFrame* prev_ = nullptr;
+    TaskFrame* next_ = nullptr;
+};
+
 template <class T>
 class TaskState : public TaskStateBase {
 public:
@@ -88,14 +132,33 @@ class Task {
 public:
     using State = detail::TaskState<T>;
 
-    struct PromiseBase {
+    struct PromiseBase : detail::TaskFrame {
         std::shared_ptr<State> state = std::make_shared<State>();
+
+        PromiseBase() { Bind(nullptr); }
+        // A member coroutine of an engine object, or one whose first
+        // parameter is an engine object, is bound to that object.
+        // (The first parameter is checked in the body, not in a constraint:
+        // a lambda's closure is still incomplete where its own coroutine
+        // body asks for the promise.)
+        template <class C, class... A>
+        explicit PromiseBase(C& self, A&...) {
+            if constexpr (std::is_convertible_v<std::remove_cv_t<C>*, Object*>)
+                Bind(const_cast<std::remove_cv_t<C>*>(&self));
+            else
+                Bind(nullptr);
+        }
+
         Task get_return_object() { return Task(state); }
         std::suspend_never initial_suspend() noexcept { return {}; }
         std::suspend_never final_suspend() noexcept { return {}; }
         void unhandled_exception() { state->FailFromCurrent(); }
+
+    private:
+        void Bind(Object* owner);
     };
     struct PromiseValue : PromiseBase {
+        using PromiseBase::PromiseBase;
         template <class U>
         void return_value(U&& v) {
             this->state->value.emplace(std::forward<U>(v));
@@ -103,6 +166,7 @@ public:
         }
     };
     struct PromiseVoid : PromiseBase {
+        using PromiseBase::PromiseBase;
         void return_void() { this->state->Finish(TaskStatus::Succeeded); }
     };
     using promise_type = std::conditional_t<std::is_void_v<T>, PromiseVoid, PromiseValue>;
@@ -134,8 +198,12 @@ public:
     }
 
     bool await_ready() const noexcept { return state_->IsDone(); }
-    void await_suspend(std::coroutine_handle<> h) const {
-        state_->AddContinuation([h] { h.resume(); });
+    // Only task coroutines await tasks this way (a routine has a wait of its
+    // own); the continuation finds the frame through its task, so a frame
+    // destroyed meanwhile is not resumed.
+    template <std::derived_from<detail::TaskFrame> P>
+    void await_suspend(std::coroutine_handle<P> h) const {
+        state_->AddContinuation(static_cast<detail::TaskFrame&>(h.promise()).Continuation());
     }
     decltype(auto) await_resume() const {
         state_->Rethrow();
@@ -180,6 +248,11 @@ private:
     explicit Task(std::shared_ptr<State> s) : state_(std::move(s)) {}
     std::shared_ptr<State> state_;
 };
+
+template <class T>
+void Task<T>::PromiseBase::Bind(Object* owner) {
+    Attach(std::coroutine_handle<promise_type>::from_promise(static_cast<promise_type&>(*this)), state, owner);
+}
 
 // Completes a task from outside a coroutine: callbacks, timers, SDK results.
 template <class T = void>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/async/MainThreadQueue.h"
+#include "engine/async/Task.h"
 #include "engine/core/Routine.h"
 #include "engine/async/TaskWaits.h"
 #include "engine/core/Lifecycle.h"
@@ -222,9 +223,10 @@ void Engine::Shutdown() {
     s.shutDown = true;
     Application::NotifyQuitting();
     ForSubsystems([](Subsystem& sub) { sub.OnShutdown(); });
-    // Nothing resumes after shutdown: every routine frame is destroyed now,
-    // not left to the process's exit.
+    // Nothing resumes after shutdown: every routine and task frame is
+    // destroyed now, not left to the process's exit.
     RoutineScheduler::Reset();
+    detail::TaskFrame::DestroyAll();
     Log::Flush();
 }
 

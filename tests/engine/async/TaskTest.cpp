@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/async/MainThreadQueue.h"
 #include "engine/async/Task.h"
 #include "engine/async/TaskWaits.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/SceneObject.h"
 #include "engine/harness/Harness.h"
 #include "engine/base/Time.h"
 
@@ -173,4 +176,84 @@ TEST(MainThreadQueue, SurvivesAFailingActionAndTakesWorkFromOtherThreads) {
     h.Step();
     EXPECT_EQ(sum.load(), 4000);
     EXPECT_TRUE(h.Logs().Contains("bad action"));
+}
+
+namespace {
+
+// Starts a task and a routine that each wait one second and then note it.
+class Waiter : public Behaviour {
+public:
+    Task<void> WaitThenNote() {
+        co_await TaskWaits::Seconds(1, TimeKind::Scaled);
+        Harness::Journal().push_back("task resumed on " + GetName());
+    }
+    Routine WaitRoutine() {
+        co_await WaitForSeconds(1);
+        Harness::Journal().push_back("routine resumed on " + GetName());
+    }
+};
+
+Task<void> AwaitAndNote(Task<void> inner) {
+    try {
+        co_await inner;
+        Harness::Journal().push_back("awaiter saw success");
+    } catch (const TaskCanceledException&) {
+        Harness::Journal().push_back("awaiter saw cancellation");
+    }
+}
+
+}  // namespace
+
+// Work started by a component is bound to it: a scene reload in the middle of
+// the wait destroys the component, and neither its task nor its routine runs
+// on it afterwards; whoever awaits the task sees it cancelled.
+TEST(OwnerBoundWork, AReloadInTheMiddleOfAWaitEndsTheComponentsWork) {
+    struct Case {
+        bool reload;
+        std::vector<std::string> journal;
+        TaskStatus status;
+    };
+    const Case cases[] = {
+        {false, {"task resumed on W", "awaiter saw success", "routine resumed on W"}, TaskStatus::Succeeded},
+        {true, {"awaiter saw cancellation"}, TaskStatus::Canceled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reload ? "reload" : "no reload");
+        Harness h;
+        auto& w = SceneObject::Create("W").AddComponent<Waiter>();
+        Task<void> task = w.WaitThenNote();
+        AwaitAndNote(task);
+        w.StartRoutine(w.WaitRoutine());
+        h.StepSeconds(0.5);
+        if (c.reload) h.LoadScene(R"({"name": "Next", "objects": []})");
+        h.StepSeconds(1);
+        // The routine phase comes before the task pump within a frame, and the
+        // awaiter's continuation runs at the drain after the task ends.
+        std::vector<std::string> journal = h.Journal();
+        std::sort(journal.begin(), journal.end());
+        std::vector<std::string> expected = c.journal;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(journal, expected);
+        EXPECT_EQ(task.Status(), c.status);
+        EXPECT_EQ(detail::TaskFrame::LiveCount(), 0u);
+    }
+}
+
+// Shutdown destroys every task frame still waiting: nothing of them is left
+// for the process's exit, and nothing resumes them afterwards.
+TEST(OwnerBoundWork, ShutdownDestroysWaitingTaskFrames) {
+    Harness h;
+    TaskSource<void> never;
+    auto loop = [](Task<void> gate) -> Task<void> {
+        for (;;) co_await TaskWaits::Frames(1);
+        co_await gate;
+    };
+    loop(never.GetTask());
+    AwaitAndNote(never.GetTask());
+    EXPECT_EQ(detail::TaskFrame::LiveCount(), 2u);
+    Engine::Shutdown();
+    EXPECT_EQ(detail::TaskFrame::LiveCount(), 0u);
+    never.TrySetResult();
+    h.Step(2);
+    EXPECT_TRUE(h.Journal().empty());
 }
