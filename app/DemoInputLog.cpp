@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/Fields.h"
 #include "engine/input/Input.h"
 #include "engine/base/Log.h"
 
 namespace app {
-
-ARVELLE_REGISTER_TYPE(DemoInputLog, engine::Behaviour);
 
 void DemoInputLog::Describe(engine::Fields<DemoInputLog>&) {}
 

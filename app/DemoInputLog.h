@@ -4,13 +4,13 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/base/Math.h"
 
 namespace app {
 
 class DemoInputLog : public engine::Behaviour {
-    ARVELLE_TYPE(DemoInputLog)
+    ARVELLE_TYPE(DemoInputLog, engine::Behaviour)
 public:
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;

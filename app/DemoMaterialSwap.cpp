@@ -1,16 +1,14 @@
 #include "app/DemoMaterialSwap.h"
 
+#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace app {
 
-ARVELLE_REGISTER_TYPE(DemoMaterialSwap, engine::Behaviour);
-
 void DemoMaterialSwap::Describe(engine::Fields<DemoMaterialSwap>& f) {
-    f("delay", &DemoMaterialSwap::delay)("slot", &DemoMaterialSwap::slot)(
-        "material", &DemoMaterialSwap::material);
+    ARVELLE_FIELDS(f, delay, slot, material);
 }
 
 void DemoMaterialSwap::Start() {

@@ -5,13 +5,13 @@
 
 #include "engine/base/Ref.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/render/Material.h"
 
 namespace app {
 
 class DemoMaterialSwap : public engine::Behaviour {
-    ARVELLE_TYPE(DemoMaterialSwap)
+    ARVELLE_TYPE(DemoMaterialSwap, engine::Behaviour)
 public:
     float delay = 1;
     int slot = 0;

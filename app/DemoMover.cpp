@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/base/Log.h"
@@ -11,11 +12,8 @@
 
 namespace app {
 
-ARVELLE_REGISTER_TYPE(DemoMover, engine::Behaviour);
-
 void DemoMover::Describe(engine::Fields<DemoMover>& f) {
-    f("from", &DemoMover::from)("to", &DemoMover::to)("legSeconds", &DemoMover::legSeconds)(
-        "spin", &DemoMover::spin)("randomStart", &DemoMover::randomStart);
+    ARVELLE_FIELDS(f, from, to, legSeconds, spin, randomStart);
 }
 
 namespace {

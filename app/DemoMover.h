@@ -6,13 +6,13 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/base/Math.h"
 
 namespace app {
 
 class DemoMover : public engine::Behaviour {
-    ARVELLE_TYPE(DemoMover)
+    ARVELLE_TYPE(DemoMover, engine::Behaviour)
 public:
     engine::Vector3 from{0, 0, 0};
     engine::Vector3 to{0, 0, 0};

@@ -2,14 +2,13 @@
 
 #include <sstream>
 
+#include "engine/core/Fields.h"
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/Device.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Screen.h"
 
 namespace app {
-
-ARVELLE_REGISTER_TYPE(DemoPlatformLog, engine::Behaviour);
 
 void DemoPlatformLog::Describe(engine::Fields<DemoPlatformLog>&) {}
 

@@ -6,12 +6,12 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace app {
 
 class DemoPlatformLog : public engine::Behaviour {
-    ARVELLE_TYPE(DemoPlatformLog)
+    ARVELLE_TYPE(DemoPlatformLog, engine::Behaviour)
 protected:
     void Start() override;
 };

@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
 #include "app/Player.h"
+#include "app/RegisterAppTypes.h"
 #include "engine/base/DataError.h"
 #include "sdk/core/Scenario.h"
 
@@ -38,5 +39,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    app::RegisterAppTypes();
     return app::Player(std::move(options), std::move(script)).Run();
 }

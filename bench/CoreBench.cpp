@@ -113,14 +113,15 @@ void BM_StdFunctionCall(benchmark::State& state) {
 BENCHMARK(BM_StdFunctionCall)->Unit(benchmark::kMicrosecond);
 
 class Part : public Behaviour {
-    ARVELLE_TYPE(Part)
+    ARVELLE_TYPE(Part, Behaviour)
 public:
     float speed = 1;
     int health = 3;
     Ref<SceneObject> link;
 };
-ARVELLE_REGISTER_TYPE(Part, Behaviour);
-void Part::Describe(Fields<Part>& f) { f("speed", &Part::speed)("health", &Part::health)("link", &Part::link); }
+void Part::Describe(Fields<Part>& f) {
+    ARVELLE_FIELDS(f, speed, health, link);
+}
 
 // 20 objects (a root and 19 children) with 3 components each.
 Json TwentyObjectTemplate() {
@@ -137,6 +138,7 @@ Json TwentyObjectTemplate() {
 }
 
 void BM_InstantiateTemplate(benchmark::State& state) {
+    RegisterType<Part>();
     Harness h;
     Template t(TwentyObjectTemplate(), "bench");
     for (auto _ : state) {
@@ -149,6 +151,7 @@ void BM_InstantiateTemplate(benchmark::State& state) {
 BENCHMARK(BM_InstantiateTemplate)->Unit(benchmark::kMicrosecond);
 
 void BM_InstantiateClone(benchmark::State& state) {
+    RegisterType<Part>();
     Harness h;
     Template t(TwentyObjectTemplate(), "bench");
     SceneObject& original = Instantiate(t);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
@@ -11,10 +12,8 @@
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(Animator, Behaviour);
-
 void Animator::Describe(Fields<Animator>& f) {
-    f("controller", &Animator::controller)("speed", &Animator::speed);
+    ARVELLE_FIELDS(f, controller, speed);
 }
 
 namespace {

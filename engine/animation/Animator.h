@@ -25,12 +25,12 @@
 
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
 class Animator : public Behaviour {
-    ARVELLE_TYPE(Animator)
+    ARVELLE_TYPE(Animator, Behaviour)
 public:
     void SetBool(const std::string& name, bool value);
     bool GetBool(const std::string& name) const;

@@ -2,46 +2,37 @@
 
 #include <set>
 
+#include "engine/core/Fields.h"
 #include "engine/base/DataError.h"
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(AnimatorController, void);
-
 void AnimatorParameter::Describe(Fields<AnimatorParameter>& f) {
-    f("name", &AnimatorParameter::name)("type", &AnimatorParameter::type)(
-        "defaultFloat", &AnimatorParameter::defaultFloat)("defaultBool",
-                                                          &AnimatorParameter::defaultBool);
+    ARVELLE_FIELDS(f, name, type, defaultFloat, defaultBool);
 }
 
 void AnimationEvent::Describe(Fields<AnimationEvent>& f) {
-    f("time", &AnimationEvent::time)("name", &AnimationEvent::name);
+    ARVELLE_FIELDS(f, time, name);
 }
 
 void AnimationClip::Describe(Fields<AnimationClip>& f) {
-    f("length", &AnimationClip::length)("loop", &AnimationClip::loop)("events",
-                                                                      &AnimationClip::events);
+    ARVELLE_FIELDS(f, length, loop, events);
 }
 
 void AnimatorState::Describe(Fields<AnimatorState>& f) {
-    f("name", &AnimatorState::name)("clip", &AnimatorState::clip)("speed", &AnimatorState::speed)(
-        "speedParameter", &AnimatorState::speedParameter);
+    ARVELLE_FIELDS(f, name, clip, speed, speedParameter);
 }
 
 void AnimatorCondition::Describe(Fields<AnimatorCondition>& f) {
-    f("parameter", &AnimatorCondition::parameter)("mode", &AnimatorCondition::mode)(
-        "threshold", &AnimatorCondition::threshold);
+    ARVELLE_FIELDS(f, parameter, mode, threshold);
 }
 
 void AnimatorTransition::Describe(Fields<AnimatorTransition>& f) {
-    f("from", &AnimatorTransition::from)("to", &AnimatorTransition::to)(
-        "conditions", &AnimatorTransition::conditions)("exitTime", &AnimatorTransition::exitTime);
+    ARVELLE_FIELDS(f, from, to, conditions, exitTime);
 }
 
 void AnimatorController::Describe(Fields<AnimatorController>& f) {
-    f("parameters", &AnimatorController::parameters)("states", &AnimatorController::states)(
-        "transitions", &AnimatorController::transitions)("defaultState",
-                                                         &AnimatorController::defaultState);
+    ARVELLE_FIELDS(f, parameters, states, transitions, defaultState);
 }
 
 int AnimatorController::FindState(const std::string& name) const {

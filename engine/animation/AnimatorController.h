@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
@@ -35,20 +35,20 @@ struct AnimatorParameter {
     AnimatorParameterType type = AnimatorParameterType::Float;
     float defaultFloat = 0;
     bool defaultBool = false;
-    static void Describe(Fields<AnimatorParameter>& f);
+    ARVELLE_STRUCT(AnimatorParameter);
 };
 
 struct AnimationEvent {
     float time = 0;  // seconds into the clip
     std::string name;
-    static void Describe(Fields<AnimationEvent>& f);
+    ARVELLE_STRUCT(AnimationEvent);
 };
 
 struct AnimationClip {
     float length = 1;  // seconds at speed 1
     bool loop = false;
     std::vector<AnimationEvent> events;
-    static void Describe(Fields<AnimationClip>& f);
+    ARVELLE_STRUCT(AnimationClip);
 };
 
 struct AnimatorState {
@@ -57,14 +57,14 @@ struct AnimatorState {
     float speed = 1;
     // A float parameter that multiplies the playback speed; empty for none.
     std::string speedParameter;
-    static void Describe(Fields<AnimatorState>& f);
+    ARVELLE_STRUCT(AnimatorState);
 };
 
 struct AnimatorCondition {
     std::string parameter;
     AnimatorConditionMode mode = AnimatorConditionMode::If;
     float threshold = 0;
-    static void Describe(Fields<AnimatorCondition>& f);
+    ARVELLE_STRUCT(AnimatorCondition);
 };
 
 struct AnimatorTransition {
@@ -75,11 +75,11 @@ struct AnimatorTransition {
     // Normalized time of the source state (1 = one pass of its clip) before
     // which the transition may not fire; negative for none.
     float exitTime = -1;
-    static void Describe(Fields<AnimatorTransition>& f);
+    ARVELLE_STRUCT(AnimatorTransition);
 };
 
 class AnimatorController : public Asset {
-    ARVELLE_TYPE(AnimatorController)
+    ARVELLE_TYPE(AnimatorController, Asset)
 public:
     static constexpr const char* kAnyState = "Any";
 

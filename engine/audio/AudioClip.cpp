@@ -6,16 +6,14 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/core/Fields.h"
 #include "engine/base/DataError.h"
 #include "engine/core/Resources.h"
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(AudioClip, void);
-
 void AudioClip::Describe(Fields<AudioClip>& f) {
-    f("length", &AudioClip::length)("frequency", &AudioClip::frequency)("channels",
-                                                                        &AudioClip::channels);
+    ARVELLE_FIELDS(f, length, frequency, channels);
 }
 
 namespace {

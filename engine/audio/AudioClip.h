@@ -6,14 +6,15 @@
 #pragma once
 
 #include <string>
+#include <memory>
 
 #include "engine/core/Asset.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
 class AudioClip : public Asset {
-    ARVELLE_TYPE(AudioClip)
+    ARVELLE_TYPE(AudioClip, Asset)
 public:
     float length = 0;   // seconds
     int frequency = 0;  // samples per second, 0 when unknown

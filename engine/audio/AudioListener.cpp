@@ -1,8 +1,8 @@
 #include "engine/audio/AudioListener.h"
 
-namespace engine {
+#include "engine/core/Fields.h"
 
-ARVELLE_REGISTER_TYPE(AudioListener, Behaviour);
+namespace engine {
 
 void AudioListener::Describe(Fields<AudioListener>&) {}
 

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
 class AudioListener : public Behaviour {
-    ARVELLE_TYPE(AudioListener)
+    ARVELLE_TYPE(AudioListener, Behaviour)
 public:
     static inline float volume = 1;
 };

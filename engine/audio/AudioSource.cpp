@@ -1,15 +1,13 @@
 #include "engine/audio/AudioSource.h"
 
+#include "engine/core/Fields.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(AudioSource, Behaviour);
-
 void AudioSource::Describe(Fields<AudioSource>& f) {
-    f("clip", &AudioSource::clip)("volume", &AudioSource::volume)("loop", &AudioSource::loop)(
-        "playOnAwake", &AudioSource::playOnAwake);
+    ARVELLE_FIELDS(f, clip, volume, loop, playOnAwake);
 }
 
 void AudioSource::OnEnable() {

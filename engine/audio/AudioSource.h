@@ -7,12 +7,12 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
 class AudioSource : public Behaviour {
-    ARVELLE_TYPE(AudioSource)
+    ARVELLE_TYPE(AudioSource, Behaviour)
 public:
     void Play();
     void Stop();

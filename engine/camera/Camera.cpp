@@ -4,6 +4,8 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/camera/DepthTextureModeField.h"
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/base/StaticState.h"
 #include "engine/core/Transform.h"
@@ -11,14 +13,9 @@
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(Camera, Behaviour);
-
 void Camera::Describe(Fields<Camera>& f) {
-    f("fieldOfView", &Camera::fieldOfView)("nearClipPlane", &Camera::nearClipPlane)(
-        "farClipPlane", &Camera::farClipPlane)("orthographic", &Camera::orthographic)(
-        "orthographicSize", &Camera::orthographicSize)("rect", &Camera::rect)(
-        "depth", &Camera::depth)("backgroundColor", &Camera::backgroundColor)(
-        "depthTextureMode", &Camera::depthTextureMode);
+    ARVELLE_FIELDS(f, fieldOfView, nearClipPlane, farClipPlane, orthographic, orthographicSize,
+        rect, depth, backgroundColor, depthTextureMode);
 }
 
 namespace {

@@ -15,13 +15,13 @@
 #include "engine/camera/DepthTextureMode.h"
 #include "engine/camera/Ray.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/base/Rect.h"
 
 namespace engine {
 
 class Camera : public Behaviour {
-    ARVELLE_TYPE(Camera)
+    ARVELLE_TYPE(Camera, Behaviour)
 public:
     static Camera* Main();
     // Enabled cameras on active objects, in enable order.

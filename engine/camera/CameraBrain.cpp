@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Fields.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/SceneObject.h"
 #include "engine/base/StaticState.h"
@@ -10,10 +11,8 @@
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(CameraBrain, Behaviour);
-
 void CameraBrain::Describe(Fields<CameraBrain>& f) {
-    f("blendTime", &CameraBrain::blendTime)("blend", &CameraBrain::blend);
+    ARVELLE_FIELDS(f, blendTime, blend);
 }
 
 namespace {

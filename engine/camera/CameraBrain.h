@@ -10,7 +10,7 @@
 
 #include "engine/camera/CameraRig.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
@@ -19,7 +19,7 @@ class Camera;
 enum class RigBlend { EaseInOut, Linear, Cut };
 
 class CameraBrain : public Behaviour {
-    ARVELLE_TYPE(CameraBrain)
+    ARVELLE_TYPE(CameraBrain, Behaviour)
 public:
     CameraRig* ActiveRig() const { return active_.Get(); }
     bool IsBlending() const { return blending_; }

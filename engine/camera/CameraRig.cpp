@@ -3,19 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Fields.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/base/StaticState.h"
 #include "engine/base/Time.h"
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(CameraRig, Behaviour);
-
 void CameraRig::Describe(Fields<CameraRig>& f) {
-    f("priority", &CameraRig::priority)("follow", &CameraRig::follow)("lookAt", &CameraRig::lookAt)(
-        "followOffset", &CameraRig::followOffset)("offsetSpace", &CameraRig::offsetSpace)(
-        "lookAtOffset", &CameraRig::lookAtOffset)("damping", &CameraRig::damping)(
-        "fieldOfView", &CameraRig::fieldOfView);
+    ARVELLE_FIELDS(f, priority, follow, lookAt, followOffset, offsetSpace, lookAtOffset, damping,
+        fieldOfView);
 }
 
 namespace {

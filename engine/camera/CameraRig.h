@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -22,7 +22,7 @@ class Camera;
 enum class RigOffsetSpace { World, Target };
 
 class CameraRig : public Behaviour {
-    ARVELLE_TYPE(CameraRig)
+    ARVELLE_TYPE(CameraRig, Behaviour)
 public:
     int Priority() const { return priority; }
     // Changing the priority, like enabling the rig, makes it the latest

@@ -1,4 +1,4 @@
-#include "engine/camera/DepthTextureMode.h"
+#include "engine/camera/DepthTextureModeField.h"
 
 #include <utility>
 

@@ -1,11 +1,7 @@
 // What a camera renders into its depth textures: flags that combine. Authored
 // as one name ("Depth"), a list of names (["Depth", "MotionVectors"]) or the
-// number of the combined flags.
+// number of the combined flags (see DepthTextureModeField.h).
 #pragma once
-
-#include <string>
-
-#include "engine/core/Fields.h"
 
 namespace engine {
 
@@ -22,13 +18,5 @@ inline DepthTextureMode operator|(DepthTextureMode a, DepthTextureMode b) {
 inline bool HasFlag(DepthTextureMode mode, DepthTextureMode flag) {
     return (static_cast<unsigned>(mode) & static_cast<unsigned>(flag)) != 0;
 }
-
-template <>
-struct FieldTraits<DepthTextureMode> {
-    static std::string Name() { return "depth texture flags"; }
-    static void Read(DepthTextureMode& v, const Json& j, LoadContext& ctx);
-    static void Copy(DepthTextureMode& d, const DepthTextureMode& s, CloneContext&) { d = s; }
-    static Json Write(const DepthTextureMode& v);
-};
 
 }  // namespace engine

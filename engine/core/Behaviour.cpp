@@ -14,8 +14,8 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) { return RoutineScheduler
 void Behaviour::StopRoutine(const RoutineHandle& handle) { RoutineScheduler::Stop(handle); }
 void Behaviour::StopAllRoutines() { RoutineScheduler::StopAll(*this); }
 
-void Behaviour::FixedUpdate() { skipHooks_ |= Lifecycle::kFixedUpdate; }
-void Behaviour::Update() { skipHooks_ |= Lifecycle::kUpdate; }
-void Behaviour::LateUpdate() { skipHooks_ |= Lifecycle::kLateUpdate; }
+void Behaviour::FixedUpdate() {}
+void Behaviour::Update() {}
+void Behaviour::LateUpdate() {}
 
 }  // namespace engine

@@ -20,8 +20,9 @@ public:
     void StopAllRoutines();
 
 protected:
-    // An override must not call these base versions: the base marks the hook
-    // as unused and the engine then stops calling it for this component.
+    // The frame loop calls only the hooks a type overrides (found when the
+    // type is registered), so these base versions do nothing and an override
+    // may call them.
     virtual void FixedUpdate();
     virtual void Update();
     virtual void LateUpdate();

@@ -70,8 +70,8 @@ private:
     bool startPending_ = false;
     bool live_ = false;  // OnEnable called and not yet matched by OnDisable
     bool destroyed_ = false;
-    // Bits of the per-frame hooks that the component does not override; see
-    // Behaviour for how they are found.
+    // Bits of the per-frame hooks that the component's type does not
+    // override, read from its type record when it joins the per-frame list.
     unsigned skipHooks_ = 0;
     int liveIndex_ = -1;  // position in the per-frame list, -1 when absent
 };

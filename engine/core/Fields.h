@@ -1,11 +1,17 @@
 // How field values move between C++ and JSON. FieldTraits<T> knows one value
 // type: its name in error messages, how to read it from authored JSON, copy it
 // while cloning (remapping refs into the copy) and write it back out.
-// Components, assets and structs describe their fields with Fields<T>:
+// Components, assets and structs list their fields in their .cpp; a field
+// whose JSON name is the member's name is listed once by name, a field with
+// another JSON name or with flags is listed with both:
 //
 //     void GateController::Describe(engine::Fields<GateController>& f) {
-//         f("gateType", &GateController::gateType)("gateValue", &GateController::gateValue);
+//         ARVELLE_FIELDS(f, gateType, gateValue);
+//         f("value", &GateController::value_, Loomkit::RuntimeData);
 //     }
+//
+// This header carries the JSON library: include it from .cpp files only;
+// headers declare their types with engine/core/Reflect.h.
 #pragma once
 
 #include <cmath>
@@ -19,10 +25,12 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
 #include "engine/base/DataError.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeInfo.h"
 
@@ -30,19 +38,6 @@ namespace engine {
 
 template <class T, class = void>
 struct FieldTraits;
-
-// Enumerations list their names once: ARVELLE_ENUM(GateType, "Speed", "Range").
-template <class E>
-struct EnumNames;
-
-#define ARVELLE_ENUM(E, ...)                                                   \
-    template <>                                                                \
-    struct engine::EnumNames<E> {                                              \
-        static const std::vector<std::string>& Get() {                         \
-            static const std::vector<std::string> names{__VA_ARGS__};          \
-            return names;                                                      \
-        }                                                                      \
-    }
 
 namespace detail {
 template <class T>
@@ -326,6 +321,8 @@ concept DescribedStruct = requires(Fields<S>& f) { S::Describe(f); };
 template <class Owner>
 class Fields {
 public:
+    using OwnerType = Owner;
+
     explicit Fields(TypeInfo& type) : type_(type) {}
 
     template <class V>
@@ -383,30 +380,46 @@ struct FieldTraits<S> {
 
 }  // namespace engine
 
-// In a component or asset class body: declares its reflection record and the
-// Describe function that lists its authored fields.
-#define ARVELLE_TYPE(Class)                                                    \
-public:                                                                        \
-    static const ::engine::TypeInfo& StaticType();                             \
-    const ::engine::TypeInfo* GetTypeInfo() const override { return &StaticType(); } \
-    static void Describe(::engine::Fields<Class>& fields);                     \
-                                                                               \
-private:
+// Lists fields whose JSON name is the member's own name, in order:
+// ARVELLE_FIELDS(f, speed, health). ARVELLE_FIELDS_WITH_FLAGS(f, flags, ...)
+// does the same with FieldFlags on each.
+#define ARVELLE_FIELDS(f, ...) ARVELLE_FIELDS_WITH_FLAGS(f, ::engine::kFieldNone, __VA_ARGS__)
+#define ARVELLE_FIELDS_WITH_FLAGS(f, flags, ...) \
+    ARVELLE_FIELD_EXPAND(ARVELLE_FIELD_EACH(f, flags, __VA_ARGS__))
+
+#define ARVELLE_FIELD_ONE(f, flags, member) \
+    f(#member, &std::remove_reference_t<decltype(f)>::OwnerType::member, flags);
+// Macro recursion for the list above (up to 256 names).
+#define ARVELLE_FIELD_PARENS ()
+#define ARVELLE_FIELD_EXPAND(...) \
+    ARVELLE_FIELD_EXPAND4(ARVELLE_FIELD_EXPAND4(ARVELLE_FIELD_EXPAND4(ARVELLE_FIELD_EXPAND4(__VA_ARGS__))))
+#define ARVELLE_FIELD_EXPAND4(...) \
+    ARVELLE_FIELD_EXPAND3(ARVELLE_FIELD_EXPAND3(ARVELLE_FIELD_EXPAND3(ARVELLE_FIELD_EXPAND3(__VA_ARGS__))))
+#define ARVELLE_FIELD_EXPAND3(...) \
+    ARVELLE_FIELD_EXPAND2(ARVELLE_FIELD_EXPAND2(ARVELLE_FIELD_EXPAND2(ARVELLE_FIELD_EXPAND2(__VA_ARGS__))))
+#define ARVELLE_FIELD_EXPAND2(...) \
+    ARVELLE_FIELD_EXPAND1(ARVELLE_FIELD_EXPAND1(ARVELLE_FIELD_EXPAND1(ARVELLE_FIELD_EXPAND1(__VA_ARGS__))))
+#define ARVELLE_FIELD_EXPAND1(...) __VA_ARGS__
+#define ARVELLE_FIELD_EACH(f, flags, member, ...) \
+    ARVELLE_FIELD_ONE(f, flags, member)           \
+    __VA_OPT__(ARVELLE_FIELD_AGAIN ARVELLE_FIELD_PARENS(f, flags, __VA_ARGS__))
+#define ARVELLE_FIELD_AGAIN() ARVELLE_FIELD_EACH
 
 namespace engine::detail {
-template <class C, class Base>
-TypeInfo MakeType(const char* name) {
+template <class C>
+TypeInfo MakeType() {
+    using Base = typename C::ArvelleBase;
     TypeInfo t;
-    t.name = name;
+    t.name = C::ArvelleTypeName;
     t.type = typeid(C);
-    if constexpr (!std::is_same_v<Base, void>) {
-        if constexpr (requires { Base::StaticType(); }) t.base = &Base::StaticType();
-    }
+    if constexpr (requires { Base::ArvelleTypeName; }) t.base = &Base::StaticType();
     if constexpr (std::is_base_of_v<Component, C>) {
         t.kind = TypeInfo::Kind::Component;
         if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
             t.createComponent = [] { return std::unique_ptr<Component>(new C()); };
+        if constexpr (std::is_base_of_v<Behaviour, C>) t.hooks = C::ArvelleHooks();
     } else {
+        static_assert(std::is_base_of_v<Asset, C>, "a reflected type is a component or an asset");
         t.kind = TypeInfo::Kind::Asset;
         if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
             t.createAsset = [] { return std::unique_ptr<Asset>(new C()); };
@@ -415,17 +428,25 @@ TypeInfo MakeType(const char* name) {
     C::Describe(f);
     return t;
 }
-struct TypeRegistrar {
-    explicit TypeRegistrar(const TypeInfo& t) { TypeRegistry::Add(t); }
-};
 }  // namespace engine::detail
 
-// In the class's .cpp: defines the record and registers the type by name.
-// Base is the nearest reflected base class (or engine::Behaviour, Component,
-// Asset when there is none).
-#define ARVELLE_REGISTER_TYPE(Class, Base)                                     \
-    const ::engine::TypeInfo& Class::StaticType() {                            \
-        static const ::engine::TypeInfo info = ::engine::detail::MakeType<Class, Base>(#Class); \
-        return info;                                                           \
-    }                                                                          \
-    static const ::engine::detail::TypeRegistrar arvelle_registrar_##Class{Class::StaticType()}
+namespace engine {
+
+// Builds the record of C (after its reflected bases) and makes it findable by
+// name and by type. Registering a type again changes nothing.
+template <class C>
+void RegisterType() {
+    if (detail::TypeSlot<C>::info) return;
+    using Base = typename C::ArvelleBase;
+    if constexpr (requires { Base::ArvelleTypeName; }) RegisterType<Base>();
+    static const TypeInfo info = detail::MakeType<C>();
+    detail::TypeSlot<C>::info = &info;
+    TypeRegistry::Add(info);
+}
+
+template <class... C>
+void RegisterTypes() {
+    (RegisterType<C>(), ...);
+}
+
+}  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
 
@@ -56,6 +57,8 @@ void Lifecycle::AddLive(Component& c) {
     auto* b = dynamic_cast<Behaviour*>(&c);
     if (!b || c.liveIndex_ >= 0) return;
     auto& s = state();
+    const TypeInfo* type = c.GetTypeInfo();
+    c.skipHooks_ = type ? ~type->hooks & (kFixedUpdate | kUpdate | kLateUpdate) : 0u;
     c.liveIndex_ = static_cast<int>(s.live.size());
     s.live.push_back(b);
 }

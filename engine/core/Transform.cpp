@@ -11,32 +11,12 @@
 
 namespace engine {
 
-struct TransformFields {
-    static TypeInfo Make() {
-        TypeInfo t;
-        t.name = "Transform";
-        t.kind = TypeInfo::Kind::Component;
-        t.type = typeid(Transform);
-        t.createComponent = [] { return std::unique_ptr<Component>(new Transform()); };
-        Fields<Transform> f(t);
-        f("position", &Transform::localPosition_)("rotation", &Transform::localRotation_)("scale",
-                                                                                          &Transform::localScale_);
-        return t;
-    }
-};
-
-const TypeInfo* Transform::GetTypeInfo() const {
-    static const TypeInfo info = TransformFields::Make();
-    static const detail::TypeRegistrar registrar{info};
-    return &info;
+// Authored as position/rotation/scale: the names files and save records use.
+void Transform::Describe(Fields<Transform>& f) {
+    f("position", &Transform::localPosition_);
+    f("rotation", &Transform::localRotation_);
+    f("scale", &Transform::localScale_);
 }
-namespace {
-// Registers the Transform record at start-up so it can be found by name.
-const bool transformRegistered = [] {
-    Transform probe;
-    return probe.GetTypeInfo() != nullptr;
-}();
-}  // namespace
 
 Matrix4 Transform::LocalToWorldMatrix() const {
     Matrix4 local = glm::translate(Matrix4(1), localPosition_) * glm::mat4_cast(localRotation_) *

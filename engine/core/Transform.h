@@ -6,11 +6,14 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Reflect.h"
 #include "engine/base/Math.h"
 
 namespace engine {
 
 class Transform : public Component {
+    ARVELLE_TYPE(Transform, Component)
+
 public:
     Transform() = default;
 
@@ -64,10 +67,7 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     bool IsChildOf(const Transform& ancestor) const;
 
-    const TypeInfo* GetTypeInfo() const override;
-
 private:
-    friend struct TransformFields;
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};

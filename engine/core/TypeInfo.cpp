@@ -1,8 +1,11 @@
 #include "engine/core/TypeInfo.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/base/DataError.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
@@ -34,6 +37,16 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
         if (t == &other) return true;
     return false;
 }
+
+namespace detail {
+void UnregisteredType(const char* name) {
+    // A missing registration line would otherwise read as a type without
+    // fields: clones and save records would silently lose data.
+    std::fprintf(stderr, "type %s is used before it is registered; add it to its layer's registration file\n",
+                 name);
+    std::abort();
+}
+}  // namespace detail
 
 void LoadContext::Fail(const std::string& what) const { throw DataError(file, where, what); }
 

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Reflect.h"
+
 namespace engine {
 
 class Object;
@@ -21,14 +23,6 @@ class Component;
 class Asset;
 struct LoadContext;
 struct CloneContext;
-
-using Json = nlohmann::ordered_json;
-
-enum FieldFlags : uint32_t {
-    kFieldNone = 0,
-    // Written to and read from JSON save records.
-    kFieldSaved = 1u << 0,
-};
 
 struct FieldInfo {
     std::string name;
@@ -49,6 +43,9 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::function<std::unique_ptr<Component>()> createComponent;
     std::function<std::unique_ptr<Asset>()> createAsset;
+    // Per-frame hooks (bits of Lifecycle::Hook) the type overrides; the frame
+    // loop calls only these. Types without a record get every hook.
+    unsigned hooks = 7;
 
     // Own fields first, then inherited ones.
     const FieldInfo* FindField(const std::string& field) const;
@@ -97,6 +94,8 @@ struct CloneContext {
     }
 };
 
+// Types by name and by C++ type. Layers fill it from their registration
+// files (RegisterType<C>() in Fields.h); nothing registers itself.
 class TypeRegistry {
 public:
     static void Add(const TypeInfo& type);

@@ -4,14 +4,13 @@
 
 #include <algorithm>
 
+#include "engine/core/Fields.h"
 #include "engine/physics/ShapeOverlap.h"
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(BoxCollider, Collider);
-
 void BoxCollider::Describe(Fields<BoxCollider>& f) {
-    f("size", &BoxCollider::size);
+    ARVELLE_FIELDS(f, size);
 }
 
 Collider::ShapeKey BoxCollider::MakeShapeKey(const Vector3& scale) const {

@@ -7,7 +7,7 @@
 namespace engine {
 
 class BoxCollider : public Collider {
-    ARVELLE_TYPE(BoxCollider)
+    ARVELLE_TYPE(BoxCollider, Collider)
 public:
     BoxCollider() = default;
 

@@ -4,16 +4,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Fields.h"
 #include "engine/physics/ShapeOverlap.h"
 #include "engine/base/Log.h"
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(CapsuleCollider, Collider);
-
 void CapsuleCollider::Describe(Fields<CapsuleCollider>& f) {
-    f("radius", &CapsuleCollider::radius)("height", &CapsuleCollider::height)(
-        "direction", &CapsuleCollider::direction);
+    ARVELLE_FIELDS(f, radius, height, direction);
 }
 
 Collider::ShapeKey CapsuleCollider::MakeShapeKey(const Vector3& scale) const {

@@ -8,7 +8,7 @@
 namespace engine {
 
 class CapsuleCollider : public Collider {
-    ARVELLE_TYPE(CapsuleCollider)
+    ARVELLE_TYPE(CapsuleCollider, Collider)
 public:
     CapsuleCollider() = default;
 

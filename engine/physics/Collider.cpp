@@ -3,14 +3,13 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
+#include "engine/core/Fields.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(Collider, Component);
-
 void Collider::Describe(Fields<Collider>& f) {
-    f("center", &Collider::center)("isTrigger", &Collider::isTrigger);
+    ARVELLE_FIELDS(f, center, isTrigger);
 }
 
 Collider::Collider() : serial_(PhysicsWorld::Get().NextSerial()) {}

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/base/Math.h"
 
 class btCollisionObject;
@@ -26,7 +26,7 @@ class ColliderIndex;
 class TriggerContact;
 
 class Collider : public Component {
-    ARVELLE_TYPE(Collider)
+    ARVELLE_TYPE(Collider, Component)
 public:
     ~Collider() override;
 

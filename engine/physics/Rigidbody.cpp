@@ -3,18 +3,15 @@
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(Rigidbody, Component);
-
 void Rigidbody::Describe(Fields<Rigidbody>& f) {
-    f("mass", &Rigidbody::mass)("drag", &Rigidbody::drag)("angularDrag", &Rigidbody::angularDrag)(
-        "useGravity", &Rigidbody::useGravity)("isKinematic", &Rigidbody::isKinematic)(
-        "velocity", &Rigidbody::velocity)("angularVelocity", &Rigidbody::angularVelocity);
+    ARVELLE_FIELDS(f, mass, drag, angularDrag, useGravity, isKinematic, velocity, angularVelocity);
 }
 
 Rigidbody::Rigidbody() = default;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/base/Math.h"
 
 class btRigidBody;
@@ -30,7 +30,7 @@ enum class ForceMode {
 };
 
 class Rigidbody : public Component {
-    ARVELLE_TYPE(Rigidbody)
+    ARVELLE_TYPE(Rigidbody, Component)
 public:
     Rigidbody();
     ~Rigidbody() override;

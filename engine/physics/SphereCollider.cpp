@@ -4,14 +4,13 @@
 
 #include <algorithm>
 
+#include "engine/core/Fields.h"
 #include "engine/physics/ShapeOverlap.h"
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(SphereCollider, Collider);
-
 void SphereCollider::Describe(Fields<SphereCollider>& f) {
-    f("radius", &SphereCollider::radius);
+    ARVELLE_FIELDS(f, radius);
 }
 
 Collider::ShapeKey SphereCollider::MakeShapeKey(const Vector3& scale) const {

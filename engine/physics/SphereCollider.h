@@ -7,7 +7,7 @@
 namespace engine {
 
 class SphereCollider : public Collider {
-    ARVELLE_TYPE(SphereCollider)
+    ARVELLE_TYPE(SphereCollider, Collider)
 public:
     SphereCollider() = default;
 

@@ -1,12 +1,11 @@
 #include "engine/render/Material.h"
 
+#include "engine/core/Fields.h"
+
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(Material, void);
-
 void Material::Describe(Fields<Material>& f) {
-    f("color", &Material::color)("texture", &Material::texture)(
-        "textureScale", &Material::textureScale)("floats", &Material::floats);
+    ARVELLE_FIELDS(f, color, texture, textureScale, floats);
 }
 
 float Material::GetFloat(const std::string& name, float fallback) const {

@@ -16,13 +16,13 @@
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Asset.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/Texture.h"
 
 namespace engine {
 
 class Material : public Asset {
-    ARVELLE_TYPE(Material)
+    ARVELLE_TYPE(Material, Asset)
 public:
     Color color{1, 1, 1, 1};
     Ref<Texture> texture;

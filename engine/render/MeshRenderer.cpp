@@ -1,11 +1,11 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/Fields.h"
+
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(MeshRenderer, Component);
-
 void MeshRenderer::Describe(Fields<MeshRenderer>& f) {
-    f("mesh", &MeshRenderer::mesh)("color", &MeshRenderer::color)("materials", &MeshRenderer::materials);
+    ARVELLE_FIELDS(f, mesh, color, materials);
 }
 
 Material* MeshRenderer::GetMaterial(size_t slot) const {

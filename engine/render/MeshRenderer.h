@@ -17,7 +17,7 @@
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Component.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -25,7 +25,7 @@ namespace engine {
 enum class PrimitiveMesh { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
 class MeshRenderer : public Component {
-    ARVELLE_TYPE(MeshRenderer)
+    ARVELLE_TYPE(MeshRenderer, Component)
 public:
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
     Color color{0.8f, 0.8f, 0.8f, 1};

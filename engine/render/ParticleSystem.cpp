@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Fields.h"
 #include "engine/base/Time.h"
 #include "engine/core/Transform.h"
 
@@ -14,24 +15,14 @@ namespace {
 constexpr float kCountSlack = 1e-3f;
 }  // namespace
 
-ARVELLE_REGISTER_TYPE(ParticleSystem, Behaviour);
-
 void ParticleBurst::Describe(Fields<ParticleBurst>& f) {
-    f("time", &ParticleBurst::time)("count", &ParticleBurst::count);
+    ARVELLE_FIELDS(f, time, count);
 }
 
 void ParticleSystem::Describe(Fields<ParticleSystem>& f) {
-    f("duration", &ParticleSystem::duration)("looping", &ParticleSystem::looping)(
-        "playOnAwake", &ParticleSystem::playOnAwake)(
-        "startLifetime", &ParticleSystem::startLifetime)("startSpeed", &ParticleSystem::startSpeed)(
-        "startSize", &ParticleSystem::startSize)("endSize", &ParticleSystem::endSize)(
-        "startColor", &ParticleSystem::startColor)("endColor", &ParticleSystem::endColor)(
-        "gravity", &ParticleSystem::gravity)("emissionRate", &ParticleSystem::emissionRate)(
-        "emissionPerUnit", &ParticleSystem::emissionPerUnit)("bursts", &ParticleSystem::bursts)(
-        "shape", &ParticleSystem::shape)("radius", &ParticleSystem::radius)(
-        "angle", &ParticleSystem::angle)("worldSpace", &ParticleSystem::worldSpace)(
-        "maxParticles", &ParticleSystem::maxParticles)("seed", &ParticleSystem::seed)(
-        "material", &ParticleSystem::material);
+    ARVELLE_FIELDS(f, duration, looping, playOnAwake, startLifetime, startSpeed, startSize, endSize,
+        startColor, endColor, gravity, emissionRate, emissionPerUnit, bursts, shape, radius, angle,
+        worldSpace, maxParticles, seed, material);
 }
 
 void ParticleSystem::OnEnable() {

@@ -20,7 +20,7 @@
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -29,7 +29,7 @@ struct ParticleBurst {
     float time = 0;  // seconds into each cycle
     int count = 10;
 
-    static void Describe(Fields<ParticleBurst>& f);
+    ARVELLE_STRUCT(ParticleBurst);
 };
 
 struct Particle {
@@ -40,7 +40,7 @@ struct Particle {
 };
 
 class ParticleSystem : public Behaviour {
-    ARVELLE_TYPE(ParticleSystem)
+    ARVELLE_TYPE(ParticleSystem, Behaviour)
 public:
     enum class Shape { Sphere, Cone, Point };
 

@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(Rope, Behaviour);
-
 void Rope::Describe(Fields<Rope>& f) {
-    f("start", &Rope::start)("end", &Rope::end)("material", &Rope::material)("color", &Rope::color)(
-        "restLength", &Rope::restLength)("segments", &Rope::segments)(
-        "tearingEnabled", &Rope::tearingEnabled)("tearLimit", &Rope::tearLimit)(
-        "gravity", &Rope::gravity)("damping", &Rope::damping)("iterations", &Rope::iterations);
+    ARVELLE_FIELDS(f, start, end, material, color, restLength, segments, tearingEnabled, tearLimit,
+        gravity, damping, iterations);
 }
 
 namespace {

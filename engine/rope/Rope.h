@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 #include "engine/rope/RopeMaterial.h"
 
 namespace engine {
 
 class Rope : public Behaviour {
-    ARVELLE_TYPE(Rope)
+    ARVELLE_TYPE(Rope, Behaviour)
 public:
     bool IsTorn() const { return torn_; }
     // Distance of the ends over the rest length; 0 before the start step.

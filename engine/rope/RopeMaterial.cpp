@@ -1,11 +1,11 @@
 #include "engine/rope/RopeMaterial.h"
 
+#include "engine/core/Fields.h"
+
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(RopeMaterial, void);
-
 void RopeMaterial::Describe(Fields<RopeMaterial>& f) {
-    f("color", &RopeMaterial::color)("width", &RopeMaterial::width);
+    ARVELLE_FIELDS(f, color, width);
 }
 
 }  // namespace engine

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "engine/core/Asset.h"
-#include "engine/core/Fields.h"
+#include "engine/base/Math.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
 class RopeMaterial : public Asset {
-    ARVELLE_TYPE(RopeMaterial)
+    ARVELLE_TYPE(RopeMaterial, Asset)
 public:
     Color color{1, 1, 1, 1};
     float width = 0.05f;  // world units

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiMethods.h"
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(Button, Component);
-
 void Button::Describe(Fields<Button>& f) {
-    f("interactable", &Button::interactable)("onClick", &Button::onClick);
+    ARVELLE_FIELDS(f, interactable, onClick);
 }
 
 namespace {

@@ -11,14 +11,14 @@
 
 #include "engine/base/Signal.h"
 #include "engine/core/Component.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/IPointerClickHandler.h"
 #include "engine/ui/UiCall.h"
 
 namespace engine {
 
 class Button : public Component, public IPointerClickHandler {
-    ARVELLE_TYPE(Button)
+    ARVELLE_TYPE(Button, Component)
 public:
     using Listener = std::function<void()>;
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/Fields.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
@@ -17,11 +18,8 @@ std::optional<Vector2> Project(Camera* camera, const Vector3& world) {
 }
 }  // namespace
 
-ARVELLE_REGISTER_TYPE(Canvas, Component);
-
 void Canvas::Describe(Fields<Canvas>& f) {
-    f("renderMode", &Canvas::renderMode)("sortingOrder", &Canvas::sortingOrder)(
-        "overrideSorting", &Canvas::overrideSorting)("worldCamera", &Canvas::worldCamera);
+    ARVELLE_FIELDS(f, renderMode, sortingOrder, overrideSorting, worldCamera);
 }
 
 Canvas& Canvas::RootCanvas() {

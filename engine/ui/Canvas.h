@@ -14,13 +14,13 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Component.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/base/Rect.h"
 
 namespace engine {
 
 class Canvas : public Component {
-    ARVELLE_TYPE(Canvas)
+    ARVELLE_TYPE(Canvas, Component)
 public:
     enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 

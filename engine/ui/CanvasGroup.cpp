@@ -1,15 +1,13 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/core/Fields.h"
+
 #include <algorithm>
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(CanvasGroup, Component);
-
 void CanvasGroup::Describe(Fields<CanvasGroup>& f) {
-    f("alpha", &CanvasGroup::alpha)("interactable", &CanvasGroup::interactable)(
-        "blocksRaycasts", &CanvasGroup::blocksRaycasts)("ignoreParentGroups",
-                                                        &CanvasGroup::ignoreParentGroups);
+    ARVELLE_FIELDS(f, alpha, interactable, blocksRaycasts, ignoreParentGroups);
 }
 
 namespace {

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
 
 class CanvasGroup : public Component {
-    ARVELLE_TYPE(CanvasGroup)
+    ARVELLE_TYPE(CanvasGroup, Component)
 public:
     float alpha = 1;
     // Buttons below a non-interactable group do not fire.

@@ -1,16 +1,14 @@
 #include "engine/ui/CanvasScaler.h"
 
+#include "engine/core/Fields.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(CanvasScaler, Component);
-
 void CanvasScaler::Describe(Fields<CanvasScaler>& f) {
-    f("uiScaleMode", &CanvasScaler::uiScaleMode)("scaleFactor", &CanvasScaler::scaleFactor)(
-        "referenceResolution", &CanvasScaler::referenceResolution)(
-        "matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+    ARVELLE_FIELDS(f, uiScaleMode, scaleFactor, referenceResolution, matchWidthOrHeight);
 }
 
 float CanvasScaler::ComputeScaleFactor(float screenWidth, float screenHeight) const {

@@ -5,12 +5,13 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Fields.h"
+#include "engine/base/Math.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
 class CanvasScaler : public Component {
-    ARVELLE_TYPE(CanvasScaler)
+    ARVELLE_TYPE(CanvasScaler, Component)
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 

@@ -1,11 +1,11 @@
 #include "engine/ui/Font.h"
 
+#include "engine/core/Fields.h"
+
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(Font, void);
-
 void Font::Describe(Fields<Font>& f) {
-    f("file", &Font::file);
+    ARVELLE_FIELDS(f, file);
 }
 
 }  // namespace engine

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "engine/core/Asset.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
 class Font : public Asset {
-    ARVELLE_TYPE(Font)
+    ARVELLE_TYPE(Font, Asset)
 public:
     // Path of the font file, relative to the assets folder.
     std::string file;

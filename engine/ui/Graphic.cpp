@@ -1,11 +1,11 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/core/Fields.h"
+
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(Graphic, Component);
-
 void Graphic::Describe(Fields<Graphic>& f) {
-    f("color", &Graphic::color)("raycastTarget", &Graphic::raycastTarget);
+    ARVELLE_FIELDS(f, color, raycastTarget);
 }
 
 }  // namespace engine

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/base/Math.h"
 
 namespace engine {
 
 class Graphic : public Component {
-    ARVELLE_TYPE(Graphic)
+    ARVELLE_TYPE(Graphic, Component)
 public:
     Color color{1, 1, 1, 1};
     // When false the element is transparent to pointer hits.

@@ -1,14 +1,13 @@
 #include "engine/ui/Image.h"
 
+#include "engine/core/Fields.h"
+
 #include <algorithm>
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(Image, Graphic);
-
 void Image::Describe(Fields<Image>& f) {
-    f("sprite", &Image::sprite)("imageType", &Image::imageType)("fillMethod", &Image::fillMethod)(
-        "fillAmount", &Image::fillAmount)("fillOrigin", &Image::fillOrigin)("fillClockwise", &Image::fillClockwise);
+    ARVELLE_FIELDS(f, sprite, imageType, fillMethod, fillAmount, fillOrigin, fillClockwise);
 }
 
 float Image::EffectiveFill() const {

@@ -20,7 +20,7 @@
 namespace engine {
 
 class Image : public Graphic {
-    ARVELLE_TYPE(Image)
+    ARVELLE_TYPE(Image, Graphic)
 public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };

@@ -11,20 +11,6 @@
 namespace engine {
 
 namespace {
-TypeInfo MakeRectTransformType() {
-    TypeInfo t;
-    t.name = "RectTransform";
-    t.kind = TypeInfo::Kind::Component;
-    t.type = typeid(RectTransform);
-    t.base = Transform().GetTypeInfo();
-    t.createComponent = [] { return std::unique_ptr<Component>(new RectTransform()); };
-    Fields<RectTransform> f(t);
-    f("anchorMin", &RectTransform::anchorMin)("anchorMax", &RectTransform::anchorMax)(
-        "pivot", &RectTransform::pivot)("anchoredPosition", &RectTransform::anchoredPosition)(
-        "sizeDelta", &RectTransform::sizeDelta);
-    return t;
-}
-
 // The canvas on this very object when it is the root of a screen overlay.
 Canvas* OverlayRootCanvas(const RectTransform& rt) {
     Canvas* c = rt.Owner().GetComponent<Canvas>();
@@ -53,15 +39,9 @@ bool InsideQuad(const Vector2 q[4], Vector2 p) {
 }
 }  // namespace
 
-const TypeInfo* RectTransform::GetTypeInfo() const {
-    static const TypeInfo info = MakeRectTransformType();
-    static const detail::TypeRegistrar registrar{info};
-    return &info;
+void RectTransform::Describe(Fields<RectTransform>& f) {
+    ARVELLE_FIELDS(f, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
 }
-
-namespace {
-const bool rectTransformRegistered = [] { return RectTransform().GetTypeInfo() != nullptr; }();
-}  // namespace
 
 Vector2 RectTransform::ParentSize() const {
     if (RectTransform* parent = ParentRect(*this)) return parent->GetRect().Size();

@@ -13,12 +13,15 @@
 
 #include <optional>
 
+#include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 #include "engine/base/Rect.h"
 
 namespace engine {
 
 class RectTransform : public Transform {
+    ARVELLE_TYPE(RectTransform, Transform)
+
 public:
     enum class Axis { Horizontal, Vertical };
 
@@ -49,8 +52,6 @@ public:
     void UpdateLayout();
     // Lays out a whole subtree, parents before children.
     static void LayoutTree(Transform& root);
-
-    const TypeInfo* GetTypeInfo() const override;
 
 protected:
     // Laid out as soon as the object is active, so that code moving it in its

@@ -5,17 +5,14 @@
 #include <charconv>
 #include <map>
 
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(RichText, Graphic);
-
 void RichText::Describe(Fields<RichText>& f) {
-    f("text", &RichText::text)("fontSize", &RichText::fontSize)("alignment", &RichText::alignment)(
-        "font", &RichText::font)("spriteSheet", &RichText::spriteSheet)("richText",
-                                                                        &RichText::richText);
+    ARVELLE_FIELDS(f, text, fontSize, alignment, font, spriteSheet, richText);
 }
 
 namespace {

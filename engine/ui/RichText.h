@@ -18,7 +18,7 @@
 namespace engine {
 
 class RichText : public Graphic {
-    ARVELLE_TYPE(RichText)
+    ARVELLE_TYPE(RichText, Graphic)
 public:
     enum class Alignment {
         TopLeft,

@@ -1,15 +1,14 @@
 #include "engine/ui/ScrollRect.h"
 
+#include "engine/core/Fields.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(ScrollRect, Component);
-
 void ScrollRect::Describe(Fields<ScrollRect>& f) {
-    f("content", &ScrollRect::content)("viewport", &ScrollRect::viewport)(
-        "horizontal", &ScrollRect::horizontal)("vertical", &ScrollRect::vertical);
+    ARVELLE_FIELDS(f, content, viewport, horizontal, vertical);
 }
 
 namespace {

@@ -7,14 +7,14 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 class ScrollRect : public Component {
-    ARVELLE_TYPE(ScrollRect)
+    ARVELLE_TYPE(ScrollRect, Component)
 public:
     Ref<RectTransform> content;
     // The visible area; the scroll rect's own rectangle when not set.

@@ -1,12 +1,12 @@
 #include "engine/ui/Sprite.h"
 
+#include "engine/core/Fields.h"
+
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(Sprite, void);
-
 void Sprite::Describe(Fields<Sprite>& f) {
-    f("name", &Sprite::spriteName)("texture", &Sprite::texture)("rect", &Sprite::rect)("border", &Sprite::border)(
-        "size", &Sprite::size);
+    f("name", &Sprite::spriteName);
+    ARVELLE_FIELDS(f, texture, rect, border, size);
 }
 
 Vector4 Sprite::UvRect() const {

@@ -12,13 +12,13 @@
 
 #include "engine/base/Ref.h"
 #include "engine/core/Asset.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/Texture.h"
 
 namespace engine {
 
 class Sprite : public Asset {
-    ARVELLE_TYPE(Sprite)
+    ARVELLE_TYPE(Sprite, Asset)
 public:
     std::string spriteName;
     // Resource path of the texture; none for sprites drawn as a flat colour.

@@ -1,11 +1,11 @@
 #include "engine/ui/SpriteSheet.h"
 
+#include "engine/core/Fields.h"
+
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(SpriteSheet, void);
-
 void SpriteSheet::Describe(Fields<SpriteSheet>& f) {
-    f("sprites", &SpriteSheet::sprites);
+    ARVELLE_FIELDS(f, sprites);
 }
 
 Sprite* SpriteSheet::Get(int index) const {

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
-#include "engine/core/Fields.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {
 
 class SpriteSheet : public Asset {
-    ARVELLE_TYPE(SpriteSheet)
+    ARVELLE_TYPE(SpriteSheet, Asset)
 public:
     std::vector<Ref<Sprite>> sprites;
 

@@ -6,16 +6,15 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/core/Fields.h"
 #include "engine/base/DataError.h"
 #include "engine/base/DataFile.h"
 #include "engine/core/Resources.h"
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(Texture, void);
-
 void Texture::Describe(Fields<Texture>& f) {
-    f("file", &Texture::file)("filterMode", &Texture::filterMode)("wrapMode", &Texture::wrapMode);
+    ARVELLE_FIELDS(f, file, filterMode, wrapMode);
 }
 
 namespace {

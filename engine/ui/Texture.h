@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
 class Texture : public Asset {
-    ARVELLE_TYPE(Texture)
+    ARVELLE_TYPE(Texture, Asset)
 public:
     enum class FilterMode { Bilinear, Point };
     enum class WrapMode { Repeat, Clamp };

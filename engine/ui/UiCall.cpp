@@ -1,12 +1,13 @@
 #include "engine/ui/UiCall.h"
 
+#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
 #include "engine/ui/UiMethods.h"
 
 namespace engine {
 
 void UiCall::Describe(Fields<UiCall>& f) {
-    f("target", &UiCall::target)("method", &UiCall::method)("argument", &UiCall::argument);
+    ARVELLE_FIELDS(f, target, method, argument);
 }
 
 void UiCall::Invoke(const std::string& owner) const {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/base/Ref.h"
 #include "engine/core/SceneObject.h"
 
@@ -17,7 +17,7 @@ struct UiCall {
     std::string method;
     bool argument = false;
 
-    static void Describe(Fields<UiCall>& f);
+    ARVELLE_STRUCT(UiCall);
 
     // Runs the call; a missing target or an unknown method is logged as an
     // error naming `owner`, never thrown at the player's tap.

@@ -2,10 +2,13 @@
 
 #include <map>
 
+#include "engine/core/TypeInfo.h"
+
 namespace engine {
 
 namespace {
-// Keyed by type name, then method name. Filled by static registrars only.
+// Keyed by type name, then method name. Filled by the layers' registration
+// files.
 std::map<std::string, std::map<std::string, UiMethods::Invoker>>& registry() {
     static std::map<std::string, std::map<std::string, UiMethods::Invoker>> r;
     return r;

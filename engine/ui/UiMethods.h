@@ -1,6 +1,6 @@
 // Methods that authored UI data may call by name: a button's click list in a
-// screen template names "Type.Method" on a target object. Components make a
-// method callable once, from their source file:
+// screen template names "Type.Method" on a target object. A layer makes a
+// method callable from its registration file, after registering the type:
 //
 //     ARVELLE_UI_METHOD(UpgradeButton, OnClick);
 //
@@ -13,7 +13,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/TypeInfo.h"
 
 namespace engine {
 
@@ -24,12 +23,12 @@ public:
     static bool Register(const std::string& typeName, const std::string& method, Invoker invoker);
     template <class T>
     static bool Register(const std::string& method, void (T::*fn)()) {
-        return Register(T::StaticType().name, method,
+        return Register(T::ArvelleTypeName, method,
                         [fn](Component& c, bool) { (static_cast<T&>(c).*fn)(); });
     }
     template <class T>
     static bool Register(const std::string& method, void (T::*fn)(bool)) {
-        return Register(T::StaticType().name, method,
+        return Register(T::ArvelleTypeName, method,
                         [fn](Component& c, bool argument) { (static_cast<T&>(c).*fn)(argument); });
     }
 
@@ -42,6 +41,4 @@ public:
 
 }  // namespace engine
 
-#define ARVELLE_UI_METHOD(Class, Method)                     \
-    static const bool arvelle_ui_method_##Class##_##Method = \
-        ::engine::UiMethods::Register(#Method, &Class::Method)
+#define ARVELLE_UI_METHOD(Class, Method) ::engine::UiMethods::Register(#Method, &Class::Method)

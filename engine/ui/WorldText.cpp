@@ -1,15 +1,14 @@
 #include "engine/ui/WorldText.h"
 
+#include "engine/core/Fields.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
 
-ARVELLE_REGISTER_TYPE(WorldText, Component);
-
 void WorldText::Describe(Fields<WorldText>& f) {
-    f("size", &WorldText::size)("pivot", &WorldText::pivot)("facing", &WorldText::facing);
+    ARVELLE_FIELDS(f, size, pivot, facing);
 }
 
 void WorldText::WorldCorners(const SceneObject& object, const WorldText* settings, Vector3 out[4]) {

@@ -11,14 +11,14 @@
 
 #include "engine/base/Math.h"
 #include "engine/core/Component.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
 class SceneObject;
 
 class WorldText : public Component {
-    ARVELLE_TYPE(WorldText)
+    ARVELLE_TYPE(WorldText, Component)
 public:
     enum class Facing { Fixed, Camera };
 

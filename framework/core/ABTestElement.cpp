@@ -1,10 +1,11 @@
 #include "framework/core/ABTestElement.h"
 
+#include "engine/core/Fields.h"
+
 namespace Brightloom {
 
 void ABTestElement::Describe(engine::Fields<ABTestElement>& f) {
-    f("Name", &ABTestElement::Name)("Percent", &ABTestElement::Percent)("GroupCount",
-                                                                        &ABTestElement::GroupCount);
+    ARVELLE_FIELDS(f, Name, Percent, GroupCount);
 }
 
 }  // namespace Brightloom

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace Brightloom {
 
@@ -13,7 +13,7 @@ struct ABTestElement {
     float Percent = 0;
     int GroupCount = 0;
 
-    static void Describe(engine::Fields<ABTestElement>& f);
+    ARVELLE_STRUCT(ABTestElement);
 };
 
 }  // namespace Brightloom

@@ -1,24 +1,17 @@
 #include "framework/core/BrightloomSettings.h"
 
+#include "engine/core/Fields.h"
 #include "engine/base/DataError.h"
 #include "engine/core/Resources.h"
 #include "engine/base/Log.h"
 
 namespace Brightloom {
 
-ARVELLE_REGISTER_TYPE(BrightloomSettings, engine::Asset);
-
 void BrightloomSettings::Describe(engine::Fields<BrightloomSettings>& f) {
-    using S = BrightloomSettings;
-    f("ApplicationID", &S::ApplicationID)("buildNumber", &S::buildNumber)(
-        "packageAutoUpdate", &S::packageAutoUpdate)("enableAdjust", &S::enableAdjust)(
-        "enableAudienceNetwork", &S::enableAudienceNetwork)("initNetwork", &S::initNetwork)(
-        "GameLogo", &S::GameLogo)("GDPRBannerPosY", &S::GDPRBannerPosY)(
-        "GDPRBannerAnchorY", &S::GDPRBannerAnchorY)("PushInterval", &S::PushInterval)(
-        "LogLevel", &S::LogLevel)("ABTestElements", &S::ABTestElements)(
-        "ExperimentElements", &S::ExperimentElements)("initNotification", &S::initNotification)(
-        "NotificationTitle", &S::NotificationTitle)("NotificationMessage", &S::NotificationMessage)(
-        "platform_Android", &S::platform_Android)("platform_IOS", &S::platform_IOS);
+    ARVELLE_FIELDS(f, ApplicationID, buildNumber, packageAutoUpdate, enableAdjust,
+        enableAudienceNetwork, initNetwork, GameLogo, GDPRBannerPosY, GDPRBannerAnchorY,
+        PushInterval, LogLevel, ABTestElements, ExperimentElements, initNotification,
+        NotificationTitle, NotificationMessage, platform_Android, platform_IOS);
 }
 
 BrightloomSettings* BrightloomSettings::ins() {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/Sprite.h"
 #include "framework/core/ABTestElement.h"
@@ -22,7 +22,7 @@
 namespace Brightloom {
 
 class BrightloomSettings : public engine::Asset {
-    ARVELLE_TYPE(BrightloomSettings)
+    ARVELLE_TYPE(BrightloomSettings, engine::Asset)
 public:
     static constexpr const char* ResourcePath = "Brightloom/BrightloomSettings";
 

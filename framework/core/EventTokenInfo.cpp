@@ -1,10 +1,11 @@
 #include "framework/core/EventTokenInfo.h"
 
+#include "engine/core/Fields.h"
+
 namespace Brightloom {
 
 void EventTokenInfo::Describe(engine::Fields<EventTokenInfo>& f) {
-    f("count", &EventTokenInfo::count)("adjustToken", &EventTokenInfo::adjustToken)(
-        "firebaseToken", &EventTokenInfo::firebaseToken);
+    ARVELLE_FIELDS(f, count, adjustToken, firebaseToken);
 }
 
 }  // namespace Brightloom

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace Brightloom {
 
@@ -13,7 +13,7 @@ struct EventTokenInfo {
     std::string adjustToken;
     std::string firebaseToken;
 
-    static void Describe(engine::Fields<EventTokenInfo>& f);
+    ARVELLE_STRUCT(EventTokenInfo);
 };
 
 }  // namespace Brightloom

@@ -1,9 +1,11 @@
 #include "framework/core/ExperimentElement.h"
 
+#include "engine/core/Fields.h"
+
 namespace Brightloom {
 
 void ExperimentElement::Describe(engine::Fields<ExperimentElement>& f) {
-    f("ExperimentID", &ExperimentElement::ExperimentID)("Percent", &ExperimentElement::Percent);
+    ARVELLE_FIELDS(f, ExperimentID, Percent);
 }
 
 }  // namespace Brightloom

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace Brightloom {
 
@@ -12,7 +12,7 @@ struct ExperimentElement {
     std::string ExperimentID;
     float Percent = 0;
 
-    static void Describe(engine::Fields<ExperimentElement>& f);
+    ARVELLE_STRUCT(ExperimentElement);
 };
 
 }  // namespace Brightloom

@@ -2,7 +2,7 @@
 // DEBUG, recoverable problems at WARNING, caller mistakes at ERROR.
 #pragma once
 
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace Brightloom {
 

@@ -1,6 +1,7 @@
 #include "framework/core/LoomApp.h"
 
 #include "engine/base/StaticState.h"
+#include "engine/core/Fields.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/Instantiate.h"
@@ -10,8 +11,6 @@
 #include "framework/core/LoomModules.h"
 
 namespace Brightloom {
-
-ARVELLE_REGISTER_TYPE(LoomApp, engine::Behaviour);
 
 void LoomApp::Describe(engine::Fields<LoomApp>&) {}
 

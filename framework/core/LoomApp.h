@@ -13,7 +13,7 @@
 #include <any>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/base/Ref.h"
 #include "framework/core/ActionSortedMulti.h"
 #include "framework/core/ActionSortedSingle.h"
@@ -21,7 +21,7 @@
 namespace Brightloom {
 
 class LoomApp : public engine::Behaviour {
-    ARVELLE_TYPE(LoomApp)
+    ARVELLE_TYPE(LoomApp, engine::Behaviour)
 public:
     // Adds the framework's start-up routine and the five hub hooks to the
     // engine's start-up points; call before engine::Engine::Boot. Calling it

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "framework/core/EventTokenInfo.h"
 #include "framework/core/RepeatedEventTokenInfo.h"
 
@@ -35,7 +35,7 @@ struct PlatformConfig {
     std::vector<EventTokenInfo> LevelAchievedEvents;
     std::vector<EventTokenInfo> RetentionEvents;
 
-    static void Describe(engine::Fields<PlatformConfig>& f);
+    ARVELLE_STRUCT(PlatformConfig);
 };
 
 }  // namespace Brightloom

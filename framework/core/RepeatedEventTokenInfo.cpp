@@ -1,10 +1,11 @@
 #include "framework/core/RepeatedEventTokenInfo.h"
 
+#include "engine/core/Fields.h"
+
 namespace Brightloom {
 
 void RepeatedEventTokenInfo::Describe(engine::Fields<RepeatedEventTokenInfo>& f) {
-    f("adjustToken", &RepeatedEventTokenInfo::adjustToken)("firebaseToken",
-                                                           &RepeatedEventTokenInfo::firebaseToken);
+    ARVELLE_FIELDS(f, adjustToken, firebaseToken);
 }
 
 }  // namespace Brightloom

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace Brightloom {
 
@@ -11,7 +11,7 @@ struct RepeatedEventTokenInfo {
     std::string adjustToken;
     std::string firebaseToken;
 
-    static void Describe(engine::Fields<RepeatedEventTokenInfo>& f);
+    ARVELLE_STRUCT(RepeatedEventTokenInfo);
 };
 
 }  // namespace Brightloom

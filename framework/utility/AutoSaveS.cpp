@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/Fields.h"
 #include "engine/base/DataError.h"
 #include "engine/base/DataFile.h"
 #include "engine/platform/Application.h"
@@ -23,10 +24,8 @@ namespace fs = std::filesystem;
 
 namespace Loomkit {
 
-ARVELLE_REGISTER_TYPE(AutoSaveS, engine::Asset);
-
 void AutoSaveS::Describe(engine::Fields<AutoSaveS>& f) {
-    f("autoLoad", &AutoSaveS::autoLoad)("savePath", &AutoSaveS::savePath);
+    ARVELLE_FIELDS(f, autoLoad, savePath);
 }
 
 namespace {

@@ -13,13 +13,13 @@
 
 #include "engine/base/DataError.h"
 #include "engine/core/Asset.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "framework/utility/RuntimeData.h"
 
 namespace Loomkit {
 
 class AutoSaveS : public engine::Asset {
-    ARVELLE_TYPE(AutoSaveS)
+    ARVELLE_TYPE(AutoSaveS, engine::Asset)
 
 public:
     bool isLoaded = false;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Reflect.h"
 
 namespace Loomkit {
 

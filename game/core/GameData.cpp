@@ -1,18 +1,13 @@
 #include "game/core/GameData.h"
 
-namespace Arvelle::core {
+#include "engine/core/Fields.h"
 
-ARVELLE_REGISTER_TYPE(GameData, Loomkit::AutoSaveS);
+namespace Arvelle::core {
 
 void GameData::Describe(engine::Fields<GameData>& f) {
     using Loomkit::RuntimeData;
-    f("currentLevelIndex", &GameData::currentLevelIndex, RuntimeData)  //
-        ("currency", &GameData::currency, RuntimeData)                 //
-        ("powerLevel", &GameData::powerLevel, RuntimeData)             //
-        ("bowPower", &GameData::bowPower, RuntimeData)                 //
-        ("highScoreIndex", &GameData::highScoreIndex, RuntimeData)     //
-        ("tutorialLevel", &GameData::tutorialLevel, RuntimeData)       //
-        ("statLevels", &GameData::statLevels, RuntimeData);
+    ARVELLE_FIELDS_WITH_FLAGS(f, RuntimeData, currentLevelIndex, currency, powerLevel, bowPower,
+        highScoreIndex, tutorialLevel, statLevels);
 }
 
 int32_t GameData::GetStatLevel(StatType type) const {

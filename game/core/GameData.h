@@ -13,7 +13,7 @@
 namespace Arvelle::core {
 
 class GameData : public Loomkit::AutoSaveS {
-    ARVELLE_TYPE(GameData)
+    ARVELLE_TYPE(GameData, Loomkit::AutoSaveS)
 
 public:
     int32_t currentLevelIndex = 0;

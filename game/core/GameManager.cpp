@@ -1,11 +1,10 @@
 #include "game/core/GameManager.h"
 
+#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
 #include "game/core/GameEvents.h"
 
 namespace Arvelle::core {
-
-ARVELLE_REGISTER_TYPE(GameManager, engine::Behaviour);
 
 void GameManager::Describe(engine::Fields<GameManager>&) {}
 

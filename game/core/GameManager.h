@@ -4,14 +4,14 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "game/core/GameState.h"
 #include "game/core/ShotState.h"
 
 namespace Arvelle::core {
 
 class GameManager : public engine::Behaviour {
-    ARVELLE_TYPE(GameManager)
+    ARVELLE_TYPE(GameManager, engine::Behaviour)
 
 public:
     // The registered manager, or null when none is alive.

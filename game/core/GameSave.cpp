@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
 #include "game/core/GameEvents.h"
 
@@ -18,10 +19,8 @@ int32_t Saturated(int64_t value) {
 }
 }  // namespace
 
-ARVELLE_REGISTER_TYPE(GameSave, engine::Behaviour);
-
 void GameSave::Describe(engine::Fields<GameSave>& f) {
-    f("gameData", &GameSave::gameData);
+    ARVELLE_FIELDS(f, gameData);
 }
 
 void GameSave::Awake() {

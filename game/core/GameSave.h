@@ -6,14 +6,14 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "game/core/GameData.h"
 #include "game/core/StatType.h"
 
 namespace Arvelle::core {
 
 class GameSave : public engine::Behaviour {
-    ARVELLE_TYPE(GameSave)
+    ARVELLE_TYPE(GameSave, engine::Behaviour)
 
 public:
     static GameSave* Instance() { return instance_.Get(); }

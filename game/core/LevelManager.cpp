@@ -2,16 +2,15 @@
 
 #include <string>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Instantiate.h"
 #include "engine/base/Log.h"
 #include "game/core/GameSave.h"
 
 namespace Arvelle::core {
 
-ARVELLE_REGISTER_TYPE(LevelManager, engine::Behaviour);
-
 void LevelManager::Describe(engine::Fields<LevelManager>& f) {
-    f("levels", &LevelManager::levels)("tutorial", &LevelManager::tutorial);
+    ARVELLE_FIELDS(f, levels, tutorial);
 }
 
 void LevelManager::Start() {

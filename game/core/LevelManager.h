@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Template.h"
 
 namespace Arvelle::core {
 
 class LevelManager : public engine::Behaviour {
-    ARVELLE_TYPE(LevelManager)
+    ARVELLE_TYPE(LevelManager, engine::Behaviour)
 
 public:
     // Authored: the regular levels in play order, and the first level ever played.

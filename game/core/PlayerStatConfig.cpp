@@ -1,16 +1,12 @@
 #include "game/core/PlayerStatConfig.h"
 
+#include "engine/core/Fields.h"
+
 namespace Arvelle::core {
 
-ARVELLE_REGISTER_TYPE(PlayerStatConfig, engine::Asset);
-
 void PlayerStatConfig::Describe(engine::Fields<PlayerStatConfig>& f) {
-    f("speedPerLevel", &PlayerStatConfig::speedPerLevel)       //
-        ("rangePerLevel", &PlayerStatConfig::rangePerLevel)    //
-        ("powerPerLevel", &PlayerStatConfig::powerPerLevel)    //
-        ("incomePerLevel", &PlayerStatConfig::incomePerLevel)  //
-        ("damagePerLevel", &PlayerStatConfig::damagePerLevel)  //
-        ("soldierDamagePerLevel", &PlayerStatConfig::soldierDamagePerLevel);
+    ARVELLE_FIELDS(f, speedPerLevel, rangePerLevel, powerPerLevel, incomePerLevel, damagePerLevel,
+        soldierDamagePerLevel);
 }
 
 }  // namespace Arvelle::core

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace Arvelle::core {
 
 class PlayerStatConfig : public engine::Asset {
-    ARVELLE_TYPE(PlayerStatConfig)
+    ARVELLE_TYPE(PlayerStatConfig, engine::Asset)
 
 public:
     std::vector<float> speedPerLevel;

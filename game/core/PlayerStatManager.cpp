@@ -4,15 +4,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
 #include "game/core/GameEvents.h"
 
 namespace Arvelle::core {
 
-ARVELLE_REGISTER_TYPE(PlayerStatManager, engine::Behaviour);
-
 void PlayerStatManager::Describe(engine::Fields<PlayerStatManager>& f) {
-    f("playerStatConfig", &PlayerStatManager::playerStatConfig);
+    ARVELLE_FIELDS(f, playerStatConfig);
 }
 
 void PlayerStatManager::Awake() {

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "game/core/GameSave.h"
 #include "game/core/PlayerStatConfig.h"
 #include "game/core/StatType.h"
@@ -16,7 +16,7 @@
 namespace Arvelle::core {
 
 class PlayerStatManager : public engine::Behaviour {
-    ARVELLE_TYPE(PlayerStatManager)
+    ARVELLE_TYPE(PlayerStatManager, engine::Behaviour)
 
 public:
     static PlayerStatManager* Instance() { return instance_.Get(); }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 
 namespace Arvelle::core {
 

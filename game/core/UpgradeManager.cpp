@@ -2,15 +2,14 @@
 
 #include <stdexcept>
 
+#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
 #include "game/core/GameEvents.h"
 
 namespace Arvelle::core {
 
-ARVELLE_REGISTER_TYPE(UpgradeManager, engine::Behaviour);
-
 void UpgradeManager::Describe(engine::Fields<UpgradeManager>& f) {
-    f("upgradePriceConfig", &UpgradeManager::upgradePriceConfig);
+    ARVELLE_FIELDS(f, upgradePriceConfig);
 }
 
 void UpgradeManager::Awake() {

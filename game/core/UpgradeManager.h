@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "game/core/GameSave.h"
 #include "game/core/StatType.h"
 #include "game/core/UpgradePriceConfig.h"
@@ -13,7 +13,7 @@
 namespace Arvelle::core {
 
 class UpgradeManager : public engine::Behaviour {
-    ARVELLE_TYPE(UpgradeManager)
+    ARVELLE_TYPE(UpgradeManager, engine::Behaviour)
 
 public:
     static UpgradeManager* Instance() { return instance_.Get(); }

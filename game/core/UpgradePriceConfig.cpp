@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
 
 namespace Arvelle::core {
 
-ARVELLE_REGISTER_TYPE(UpgradePriceConfig, engine::Asset);
-
 void UpgradePriceConfig::Describe(engine::Fields<UpgradePriceConfig>& f) {
-    f("upgradePriceHolders", &UpgradePriceConfig::upgradePriceHolders);
+    ARVELLE_FIELDS(f, upgradePriceHolders);
 }
 
 namespace {

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "game/core/UpgradePriceHolder.h"
 
 namespace Arvelle::core {
 
 class UpgradePriceConfig : public engine::Asset {
-    ARVELLE_TYPE(UpgradePriceConfig)
+    ARVELLE_TYPE(UpgradePriceConfig, engine::Asset)
 
 public:
     // The first list for the stat; an empty holder (NONE, no prices) and the

@@ -1,10 +1,11 @@
 #include "game/core/UpgradePriceHolder.h"
 
+#include "engine/core/Fields.h"
+
 namespace Arvelle::core {
 
 void UpgradePriceHolder::Describe(engine::Fields<UpgradePriceHolder>& f) {
-    f("statType", &UpgradePriceHolder::statType)("pricePerLevel",
-                                                 &UpgradePriceHolder::pricePerLevel);
+    ARVELLE_FIELDS(f, statType, pricePerLevel);
 }
 
 }  // namespace Arvelle::core

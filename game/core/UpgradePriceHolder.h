@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "game/core/StatType.h"
 
 namespace Arvelle::core {
@@ -14,7 +14,7 @@ struct UpgradePriceHolder {
     StatType statType = StatType::NONE;
     std::vector<int32_t> pricePerLevel;
 
-    static void Describe(engine::Fields<UpgradePriceHolder>& f);
+    ARVELLE_STRUCT(UpgradePriceHolder);
 };
 
 }  // namespace Arvelle::core

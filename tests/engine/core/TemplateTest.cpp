@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "TestComponents.h"
+#include "engine/core/Fields.h"
 #include "engine/base/DataError.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
@@ -18,7 +19,7 @@ namespace {
 
 // A configuration asset that counts its activations.
 class TuningAsset : public Asset {
-    ARVELLE_TYPE(TuningAsset)
+    ARVELLE_TYPE(TuningAsset, Asset)
 public:
     float speed = 1;
     std::vector<int> prices;
@@ -27,8 +28,9 @@ public:
 protected:
     void OnLoaded() override { ++loads; }
 };
-ARVELLE_REGISTER_TYPE(TuningAsset, Asset);
-void TuningAsset::Describe(Fields<TuningAsset>& f) { f("speed", &TuningAsset::speed)("prices", &TuningAsset::prices); }
+void TuningAsset::Describe(Fields<TuningAsset>& f) {
+    ARVELLE_FIELDS(f, speed, prices);
+}
 
 size_t RootCount() { return SceneManager::GetActiveScene().Roots().size(); }
 
@@ -123,6 +125,7 @@ TEST(Template, MalformedJsonFileNamesTheFile) {
 }
 
 TEST(Template, ConfigAssetsAreLoadedOnceAndShared) {
+    RegisterType<TuningAsset>();
     Harness h;
     TuningAsset::loads = 0;
     h.WriteResource("test/Tuning.json", R"({"type": "TuningAsset", "speed": 4, "prices": [10, 20]})");
@@ -139,6 +142,7 @@ TEST(Template, ConfigAssetsAreLoadedOnceAndShared) {
 }
 
 TEST(Template, AsyncLoadCompletesOnALaterFrame) {
+    RegisterType<TuningAsset>();
     Harness h;
     h.WriteResource("test/Tuning.json", R"({"type": "TuningAsset", "speed": 2})");
     auto request = Resources::LoadAsync("test/Tuning");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 
 namespace enginetest {
@@ -18,11 +18,11 @@ enum class Mood { Calm, Angry };
 struct Row {
     int level = 0;
     float price = 0;
-    static void Describe(engine::Fields<Row>& f);
+    ARVELLE_STRUCT(Row);
 };
 
 class Recorder : public engine::Behaviour {
-    ARVELLE_TYPE(Recorder)
+    ARVELLE_TYPE(Recorder, engine::Behaviour)
 public:
     std::string label = "r";
     int updates = 0;

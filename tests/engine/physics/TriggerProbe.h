@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/physics/Collider.h"
 
 namespace physicstest {
@@ -16,7 +16,7 @@ namespace physicstest {
 std::vector<std::string>& TriggerJournal();
 
 class TriggerProbe : public engine::Behaviour {
-    ARVELLE_TYPE(TriggerProbe)
+    ARVELLE_TYPE(TriggerProbe, engine::Behaviour)
 public:
     std::function<void(engine::Collider& other)> onEnter;
 

@@ -1,20 +1,14 @@
 #include "UiTestComponents.h"
 
+#include "engine/core/Fields.h"
 #include "engine/harness/Harness.h"
-
-#include "engine/ui/UiMethods.h"
 
 namespace uitest {
 
 std::vector<std::string>& Journal() { return engine::Harness::Journal(); }
 
-ARVELLE_REGISTER_TYPE(TapRecorder, engine::Component);
-ARVELLE_UI_METHOD(TapRecorder, Mark);
-ARVELLE_UI_METHOD(TapRecorder, Flag);
-
 void TapRecorder::Describe(engine::Fields<TapRecorder>& f) {
-    f("label", &TapRecorder::label)("listenDown", &TapRecorder::listenDown)(
-        "listenClick", &TapRecorder::listenClick);
+    ARVELLE_FIELDS(f, label, listenDown, listenClick);
 }
 
 void TapRecorder::OnPointerDown(const engine::PointerEvent& e) {
@@ -34,10 +28,8 @@ void TapRecorder::Flag(bool value) {
     Journal().push_back(label + ".Flag(" + (value ? "true" : "false") + ")");
 }
 
-ARVELLE_REGISTER_TYPE(DownOnly, engine::Component);
-
 void DownOnly::Describe(engine::Fields<DownOnly>& f) {
-    f("label", &DownOnly::label);
+    ARVELLE_FIELDS(f, label);
 }
 
 void DownOnly::OnPointerDown(const engine::PointerEvent&) {

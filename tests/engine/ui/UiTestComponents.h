@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/IPointerClickHandler.h"
 #include "engine/ui/IPointerDownHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
@@ -19,7 +19,7 @@ class TapRecorder : public engine::Component,
                     public engine::IPointerDownHandler,
                     public engine::IPointerUpHandler,
                     public engine::IPointerClickHandler {
-    ARVELLE_TYPE(TapRecorder)
+    ARVELLE_TYPE(TapRecorder, engine::Component)
 public:
     std::string label = "tap";
     bool listenDown = true;
@@ -36,7 +36,7 @@ public:
 
 // Receives pointer downs only, as the start screen's tap area does.
 class DownOnly : public engine::Component, public engine::IPointerDownHandler {
-    ARVELLE_TYPE(DownOnly)
+    ARVELLE_TYPE(DownOnly, engine::Component)
 public:
     std::string label = "down";
     void OnPointerDown(const engine::PointerEvent& e) override;

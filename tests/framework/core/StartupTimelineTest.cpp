@@ -43,12 +43,11 @@ bool HubExists() {
 
 // A component of the first scene: it wakes while the scene loads.
 class SceneProbe : public engine::Behaviour {
-    ARVELLE_TYPE(SceneProbe)
+    ARVELLE_TYPE(SceneProbe, engine::Behaviour)
 protected:
     void Awake() override { Note(std::string("scene.Awake hub=") + (HubExists() ? "yes" : "no")); }
 };
 
-ARVELLE_REGISTER_TYPE(SceneProbe, engine::Behaviour);
 void SceneProbe::Describe(engine::Fields<SceneProbe>&) {}
 
 template <class T>
@@ -89,6 +88,7 @@ struct TempScene {
 using namespace timelinetest;
 
 TEST(StartupTimeline, StagesOrdersHubObjectAndPumpFollowTheStartUpPoints) {
+    engine::RegisterType<timelinetest::SceneProbe>();
     Journal().clear();
     TempScene scene(R"({"name": "First", "objects": [
         {"name": "Probe", "components": [{"type": "SceneProbe"}]},

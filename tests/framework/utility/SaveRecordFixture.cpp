@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Resources.h"
 #include "engine/harness/TextFiles.h"
 #include "engine/platform/Folders.h"
@@ -12,21 +13,13 @@
 namespace loomkittest {
 
 void Pocket::Describe(engine::Fields<Pocket>& f) {
-    f("id", &Pocket::id)("label", &Pocket::label);
+    ARVELLE_FIELDS(f, id, label);
 }
-
-ARVELLE_REGISTER_TYPE(TestRecord, Loomkit::AutoSaveS);
 
 void TestRecord::Describe(engine::Fields<TestRecord>& f) {
     using Loomkit::RuntimeData;
-    f("count", &TestRecord::count, RuntimeData)       //
-        ("ratio", &TestRecord::ratio, RuntimeData)    //
-        ("flag", &TestRecord::flag, RuntimeData)      //
-        ("title", &TestRecord::title, RuntimeData)    //
-        ("tint", &TestRecord::tint, RuntimeData)      //
-        ("levels", &TestRecord::levels, RuntimeData)  //
-        ("slot", &TestRecord::slot, RuntimeData)      //
-        ("notSaved", &TestRecord::notSaved);
+    ARVELLE_FIELDS_WITH_FLAGS(f, RuntimeData, count, ratio, flag, title, tint, levels, slot);
+    ARVELLE_FIELDS(f, notSaved);
 }
 
 TestRecord& AddRecord(const std::string& savePath, bool autoLoad) {

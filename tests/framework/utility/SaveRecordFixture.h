@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/harness/TextFiles.h"
 #include "framework/utility/AutoSaveS.h"
 
@@ -17,11 +17,11 @@ enum class Tint { Red, Green, Blue };
 struct Pocket {
     int32_t id = 0;
     std::string label;
-    static void Describe(engine::Fields<Pocket>& f);
+    ARVELLE_STRUCT(Pocket);
 };
 
 class TestRecord : public Loomkit::AutoSaveS {
-    ARVELLE_TYPE(TestRecord)
+    ARVELLE_TYPE(TestRecord, Loomkit::AutoSaveS)
 
 public:
     int32_t count = 0;

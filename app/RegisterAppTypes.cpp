@@ -1,0 +1,21 @@
+#include "app/RegisterAppTypes.h"
+
+#include "app/DemoInputLog.h"
+#include "app/DemoMaterialSwap.h"
+#include "app/DemoMover.h"
+#include "app/DemoPlatformLog.h"
+#include "engine/core/Fields.h"
+#include "game/RegisterGameTypes.h"
+
+namespace app {
+
+void RegisterAppTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Arvelle::RegisterGameTypes();
+
+    engine::RegisterTypes<DemoMover, DemoInputLog, DemoPlatformLog, DemoMaterialSwap>();
+}
+
+}  // namespace app

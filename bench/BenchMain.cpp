@@ -1,0 +1,14 @@
+// The benchmarks' entry point: the engine's types are registered before any
+// benchmark builds a scene.
+#include <benchmark/benchmark.h>
+
+#include "engine/RegisterEngineTypes.h"
+
+int main(int argc, char** argv) {
+    engine::RegisterEngineTypes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
