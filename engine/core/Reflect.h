@@ -27,6 +27,7 @@
 namespace engine {
 
 struct TypeInfo;
+struct FieldInfo;
 class Behaviour;
 
 // Authored data and save records.
