@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -64,6 +66,10 @@ TEST(WallClock, EngineBootTakesTheStartFromTheConfiguration) {
     config.cacheDir = h.CacheDir();
     config.consoleLog = false;
     config.wallClockStart = kStart;
+    // An engine-only scene: the game's first scene needs the game's types.
+    std::filesystem::create_directories(h.DataDir());
+    config.firstScene = h.DataDir() + "/Empty.json";
+    std::ofstream(config.firstScene) << R"({"objects": []})";
     Engine::Boot(config);
     EXPECT_DOUBLE_EQ(WallClock::UnixSeconds(), kStart);
     h.Step(60);
