@@ -1,15 +1,13 @@
 #include "app/DemoWebRequest.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Fields.h"
 #include "engine/platform/Application.h"
 
 namespace app {
 
-ARVELLE_REGISTER_TYPE(DemoWebRequest, engine::Behaviour);
-
 void DemoWebRequest::Describe(engine::Fields<DemoWebRequest>& f) {
-    f("url", &DemoWebRequest::url)("body", &DemoWebRequest::body)("quitWhenDone",
-                                                                  &DemoWebRequest::quitWhenDone);
+    ARVELLE_FIELDS(f, url, body, quitWhenDone);
 }
 
 void DemoWebRequest::Start() {

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
 #include "engine/platform/WebRequest.h"
 
 namespace app {
 
 class DemoWebRequest : public engine::Behaviour {
-    ARVELLE_TYPE(DemoWebRequest)
+    ARVELLE_TYPE(DemoWebRequest, engine::Behaviour)
 public:
     std::string url;
     std::string body;           // non-empty: POSTed as text/plain; empty: a GET

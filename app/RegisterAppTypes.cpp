@@ -4,6 +4,7 @@
 #include "app/DemoMaterialSwap.h"
 #include "app/DemoMover.h"
 #include "app/DemoPlatformLog.h"
+#include "app/DemoWebRequest.h"
 #include "engine/core/Fields.h"
 #include "game/RegisterGameTypes.h"
 
@@ -15,7 +16,8 @@ void RegisterAppTypes() {
     done = true;
     Arvelle::RegisterGameTypes();
 
-    engine::RegisterTypes<DemoMover, DemoInputLog, DemoPlatformLog, DemoMaterialSwap>();
+    engine::RegisterTypes<DemoMover, DemoInputLog, DemoPlatformLog, DemoMaterialSwap,
+                          DemoWebRequest>();
 }
 
 }  // namespace app

@@ -1,11 +1,11 @@
-// The program tests' entry point. They run the `arvelle` program itself; the
-// layers' types are registered for the few that build scenes in process.
+// The program tests' entry point: every layer's types, as the program
+// registers them, for the tests that drive the program's parts in process.
 #include <gmock/gmock.h>
 
-#include "game/RegisterGameTypes.h"
+#include "app/RegisterAppTypes.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
-    Arvelle::RegisterGameTypes();
+    app::RegisterAppTypes();
     return RUN_ALL_TESTS();
 }
