@@ -1,5 +1,7 @@
 #include "engine/core/Instantiate.h"
 
+#include <stdexcept>
+
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -7,7 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TreeBuilder.h"
 #include "engine/core/TreeCloner.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/TypeInfo.h"
 
 namespace engine {
 
@@ -59,6 +61,16 @@ SceneObject& Instantiate(const SceneObject& original, const Vector3& position, c
 void Destroy(SceneObject& object, double delaySeconds) { Lifecycle::Destroy(object, delaySeconds); }
 void Destroy(Component& component) { Lifecycle::Destroy(component); }
 
+namespace {
+// The UI's transform comes from the type registry: core does not include the
+// UI.
+std::unique_ptr<Transform> NewRectTransform() {
+    const TypeInfo* type = TypeRegistry::Find("RectTransform");
+    if (!type || !type->createComponent) throw std::logic_error("RectTransform is not registered");
+    return std::unique_ptr<Transform>(static_cast<Transform*>(type->createComponent().release()));
+}
+}  // namespace
+
 SceneObject& Instantiator::CreateRaw(const std::string& name, Transform* parent, bool rect, bool constructing,
                                      Scene* scene) {
     auto owned = CreateDetachedRaw(name, rect);
@@ -77,7 +89,7 @@ SceneObject& Instantiator::CreateRaw(const std::string& name, Transform* parent,
 
 std::unique_ptr<SceneObject> Instantiator::CreateDetachedRaw(const std::string& name, bool rect) {
     auto obj = std::unique_ptr<SceneObject>(new SceneObject(name));
-    std::unique_ptr<Transform> t = rect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
+    std::unique_ptr<Transform> t = rect ? NewRectTransform() : std::make_unique<Transform>();
     t->owner_ = obj.get();
     obj->transform_ = t.get();
     obj->components_.push_back(std::move(t));

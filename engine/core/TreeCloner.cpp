@@ -4,7 +4,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -24,7 +23,8 @@ SceneObject& TreeCloner::Clone(const SceneObject& original, Transform* parent,
 // Creates the copy of `original` and its subtree with default components and
 // records every original -> copy pair; fields are copied afterwards.
 SceneObject& TreeCloner::Structure(const SceneObject& original, Transform* parent, bool top) {
-    const bool rect = dynamic_cast<const RectTransform*>(&original.GetTransform()) != nullptr;
+    // Any transform but the plain one is the UI's.
+    const bool rect = original.GetTransform().GetTypeInfo() != &Transform::StaticType();
     SceneObject& copy = Instantiator::CreateRaw(original.GetName(), parent, rect, top, nullptr);
     copy.SetTag(original.GetTag());
     copy.SetLayer(original.GetLayer());

@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ProgramRun.h"
+#include "engine/base/Math.h"
 #include "engine/ui/Texture.h"
 
 namespace fs = std::filesystem;

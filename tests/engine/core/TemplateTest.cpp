@@ -170,12 +170,11 @@ namespace {
 
 // A part that refers to a configuration asset by resource path.
 class TunedPart : public Behaviour {
-    ARVELLE_TYPE(TunedPart)
+    ARVELLE_TYPE(TunedPart, Behaviour)
 public:
     Ref<TuningAsset> tuning;
 };
-ARVELLE_REGISTER_TYPE(TunedPart, Behaviour);
-void TunedPart::Describe(Fields<TunedPart>& f) { f("tuning", &TunedPart::tuning); }
+void TunedPart::Describe(Fields<TunedPart>& f) { ARVELLE_FIELDS(f, tuning); }
 
 int Count(const std::vector<std::string>& journal, const std::string& entry) {
     return static_cast<int>(std::count(journal.begin(), journal.end(), entry));
@@ -237,6 +236,7 @@ TEST(Template, RefBeyondItsRootResolvesWhereEachInstanceLands) {
 }
 
 TEST(Template, InstanceTakesAnAssetReplacedSinceTheLastOne) {
+    RegisterTypes<TuningAsset, TunedPart>();
     Harness h;
     h.WriteResource("test/Tuning.json", R"({ "type": "TuningAsset", "speed": 2 })");
     Template t(Json::parse(R"({ "name": "Part",
