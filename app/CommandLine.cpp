@@ -154,6 +154,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         {"--network", [&](auto& o, auto& v) { cl.network = ParseNetwork(o, v); }},
         {"--http-script", [&](auto& o, auto& v) { cl.httpScript = ParsePath(o, v); }},
         {"--screenshot", [&](auto& o, auto& v) { cl.screenshot = ParsePath(o, v); }},
+        {"--profile", [&](auto& o, auto& v) { cl.profile = ParsePath(o, v); }},
         {"--device-id", [&](auto& o, auto& v) { cl.deviceId = ParseIdentifier(o, v); }},
         {"--sdk-int",
          [&](auto& o, auto& v) { cl.sdkInt = ParseInt(o, v, 1, "an API level of 1 or more"); }},
@@ -243,6 +244,8 @@ Runs the game in a window, or without one with --headless.
   --http-script FILE  answer web requests from a JSON list of URL rules
                       instead, and never reach the network
   --screenshot FILE   save the window's last frame as a PNG when the run ends
+  --profile FILE      write the time of every frame phase as a trace (Chrome
+                      trace-event JSON, opened by Perfetto) when the run ends
   --help              show this text
 
 Platform facts (defaults: the machine's device id, SDK 33, 1080x1920, the whole

@@ -45,6 +45,8 @@ public:
     std::string httpScript;
     // Window runs: the last frame is saved here as PNG when the run ends.
     std::string screenshot;
+    // The run's frame phases as a Chrome trace-event JSON file.
+    std::string profile;
 
     // Platform facts; those not given keep the engine's defaults. The safe
     // area lies within the screen size (checked once every option is read).

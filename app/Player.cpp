@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 
+#include "engine/base/Profiler.h"
 #include "engine/base/DataError.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/Scene.h"
@@ -119,6 +120,7 @@ int Player::Run() {
     // points.
     Brightloom::LoomApp::AttachToEngine();
     engine::Screenshot::SetFile(options_.screenshot);
+    if (!options_.profile.empty()) engine::Profiler::SetMode(engine::Profiler::Mode::Trace);
     try {
         engine::Engine::Boot(config);
     } catch (const engine::DataError& e) {
@@ -164,6 +166,13 @@ int Player::Run() {
         }
     }
     engine::Engine::Shutdown();
+    if (!options_.profile.empty()) {
+        std::string error;
+        if (!engine::Profiler::WriteTrace(options_.profile, &error)) {
+            std::cerr << "arvelle: cannot write the profile: " << error << "\n";
+            return 1;
+        }
+    }
     std::cout << Summary() << ", " << Plural(objects, "object") << ", " << Plural(errors, "error")
               << ", " << Plural(warnings, "warning") << std::endl;
     return 0;

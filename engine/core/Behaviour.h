@@ -20,6 +20,11 @@ public:
     void StopAllRoutines();
 
 protected:
+    // Opts this component's per-frame hooks into the frame profiler: while it
+    // is on, each call is timed under `name` (a string literal, usually the
+    // type's name). Call it from the constructor.
+    void ProfileHooksAs(const char* name) { profileName_ = name; }
+
     // The frame loop calls only the hooks a type overrides (found when the
     // type is registered), so these base versions do nothing and an override
     // may call them.

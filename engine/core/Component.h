@@ -74,6 +74,7 @@ private:
     // override, read from its type record when it joins the per-frame list.
     unsigned skipHooks_ = 0;
     int liveIndex_ = -1;  // position in the per-frame list, -1 when absent
+    const char* profileName_ = nullptr;  // set by Behaviour::ProfileHooksAs
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/base/Log.h"
+#include "engine/base/Profiler.h"
 #include "engine/base/Time.h"
 
 namespace engine {
@@ -174,6 +175,9 @@ void Lifecycle::RunHookOf() {
         Behaviour* b = live[i];
         if (!b || (static_cast<Component*>(b)->skipHooks_ & H)) continue;
         try {
+            // Types that opt in are timed under their name while profiling.
+            const char* profiled = static_cast<Component*>(b)->profileName_;
+            ProfileScope scope(profiled && Profiler::IsOn() ? profiled : nullptr);
             if constexpr (H == kFixedUpdate) b->FixedUpdate();
             if constexpr (H == kUpdate) b->Update();
             if constexpr (H == kLateUpdate) b->LateUpdate();
@@ -218,15 +222,18 @@ void Lifecycle::CollectSubtreePostOrder(SceneObject& root, std::vector<SceneObje
     out.push_back(&root);
 }
 
+// The end of one component, whether its object goes or only it does:
+// OnDisable (if it was live), OnDestroy (if it woke), its routines stopped.
+void Lifecycle::TearDownComponent(Component& c) {
+    if (c.destroyed_) return;
+    DisableComponent(c);
+    if (c.awoken_) Guarded([&] { c.OnDestroy(); });
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) RoutineScheduler::StopAll(*b);
+    c.destroyed_ = true;
+}
+
 void Lifecycle::TearDown(SceneObject& o) {
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        if (c.destroyed_) continue;
-        DisableComponent(c);
-        if (c.awoken_) Guarded([&] { c.OnDestroy(); });
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) RoutineScheduler::StopAll(*b);
-        c.destroyed_ = true;
-    }
+    for (size_t i = 0; i < o.components_.size(); ++i) TearDownComponent(*o.components_[i]);
     for (auto& listener : state().destroyListeners) Guarded([&] { listener(o); });
 }
 
@@ -285,10 +292,7 @@ void Lifecycle::FlushDestroys() {
             for (auto& ref : batch) {
                 Component* c = ref.Get();
                 if (!c || c->destroyed_) continue;
-                DisableComponent(*c);
-                if (c->awoken_) Guarded([&] { c->OnDestroy(); });
-                if (auto* b = dynamic_cast<Behaviour*>(c)) RoutineScheduler::StopAll(*b);
-                c->destroyed_ = true;
+                TearDownComponent(*c);
                 auto& list = c->owner_->components_;
                 for (auto it = list.begin(); it != list.end(); ++it)
                     if (it->get() == c) {

@@ -54,6 +54,7 @@ private:
     static void Remove(Behaviour& b);
     static void CollectSubtreePostOrder(SceneObject& root, std::vector<SceneObject*>& out);
     static void TearDown(SceneObject& object);
+    static void TearDownComponent(Component& component);
 };
 
 }  // namespace engine

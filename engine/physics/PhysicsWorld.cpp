@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeOverlap.h"
 #include "engine/physics/WorldPose.h"
+#include "engine/base/Profiler.h"
 #include "engine/base/StaticState.h"
 
 namespace engine {
@@ -198,6 +199,7 @@ void PhysicsWorld::Step(float dt) {
         bool& flag;
         ~Done() { flag = false; }
     } done{stepping_};
+    ProfileScope physics("physics");
     // In slot order: the slots hold what each collider's update reads, so
     // those objects can be fetched a few colliders ahead. A collider whose
     // slot moves to the end meanwhile is not visited twice.
@@ -221,6 +223,7 @@ void PhysicsWorld::Step(float dt) {
     for (Collider* c : moved_) PlaceCollider(*c, WorldPose::Of(c->Owner().GetTransform()));
     moved_.clear();
     index_.Update();
+    ProfileScope triggers("triggers");  // nested in the physics step's span
     triggers_.Find(index_);
     triggers_.Deliver();
 }

@@ -22,6 +22,7 @@
 #include "engine/platform/Folders.h"
 #include "engine/platform/ScriptedHttpTransport.h"
 #include "engine/base/Log.h"
+#include "engine/base/Profiler.h"
 #include "engine/base/Random.h"
 #include "engine/base/Time.h"
 #include "engine/base/Guid.h"
@@ -157,59 +158,96 @@ void Engine::Boot(const EngineConfig& config) {
 
 void Engine::Frame() {
     auto& s = state();
-    // 1. Time, input, UI events.
-    double delta = s.backend->NextFrameDelta();
-    if (!s.backend->PollEvents()) {
-        s.windowClosed = true;
-        Application::Quit();
+    // The frame number the profiler files this frame under.
+    Profiler::BeginFrame(Time::frameCount + 1);
+    {
+        // 1. Time, input, UI events.
+        ProfileScope phase("input");
+        double delta = s.backend->NextFrameDelta();
+        if (!s.backend->PollEvents()) {
+            s.windowClosed = true;
+            Application::Quit();
+        }
+        float capped = static_cast<float>(std::min(delta, static_cast<double>(Time::maximumDeltaTime)));
+        Time::frameCount++;
+        Time::realtimeSinceStartup += delta;
+        Time::unscaledDeltaTime = capped;
+        Time::unscaledTime += capped;
+        Time::deltaTime = capped * Time::timeScale;
+        Time::time += Time::deltaTime;
+        Input::Sample();
+        ForSubsystems([](Subsystem& sub) { sub.OnFrameStart(); });
     }
-    float capped = static_cast<float>(std::min(delta, static_cast<double>(Time::maximumDeltaTime)));
-    Time::frameCount++;
-    Time::realtimeSinceStartup += delta;
-    Time::unscaledDeltaTime = capped;
-    Time::unscaledTime += capped;
-    Time::deltaTime = capped * Time::timeScale;
-    Time::time += Time::deltaTime;
-    Input::Sample();
-    ForSubsystems([](Subsystem& sub) { sub.OnFrameStart(); });
 
     // 2. Start pass.
-    Lifecycle::StartPass();
-
-    // 3. Fixed steps; never more than the capped frame allows.
-    const int maxSteps = static_cast<int>(Time::maximumDeltaTime / Time::fixedDeltaTime);
-    int steps = 0;
-    const float frameDelta = Time::deltaTime;
-    while (Time::fixedTime + Time::fixedDeltaTime <= Time::time + 1e-9 && steps < maxSteps) {
-        Time::fixedTime += Time::fixedDeltaTime;
-        Time::inFixedStep = true;
-        Time::deltaTime = Time::fixedDeltaTime;
-        Lifecycle::RunHook(Lifecycle::kFixedUpdate);
-        ForSubsystems([](Subsystem& sub) { sub.OnFixedStep(); });
-        Time::inFixedStep = false;
-        ++steps;
+    {
+        ProfileScope phase("start pass");
+        Lifecycle::StartPass();
     }
-    Time::deltaTime = frameDelta;
-    if (steps == maxSteps) Time::fixedTime = std::max(Time::fixedTime, Time::time - Time::fixedDeltaTime);
+
+    // 3. Fixed steps; never more than the capped frame allows. The physics
+    // subsystem times its own step and trigger delivery.
+    {
+        ProfileScope phase("fixed steps");
+        const int maxSteps = static_cast<int>(Time::maximumDeltaTime / Time::fixedDeltaTime);
+        int steps = 0;
+        const float frameDelta = Time::deltaTime;
+        while (Time::fixedTime + Time::fixedDeltaTime <= Time::time + 1e-9 && steps < maxSteps) {
+            Time::fixedTime += Time::fixedDeltaTime;
+            Time::inFixedStep = true;
+            Time::deltaTime = Time::fixedDeltaTime;
+            {
+                ProfileScope step("fixed update");
+                Lifecycle::RunHook(Lifecycle::kFixedUpdate);
+            }
+            ForSubsystems([](Subsystem& sub) { sub.OnFixedStep(); });
+            Time::inFixedStep = false;
+            ++steps;
+        }
+        Time::deltaTime = frameDelta;
+        if (steps == maxSteps) Time::fixedTime = std::max(Time::fixedTime, Time::time - Time::fixedDeltaTime);
+    }
 
     // 4. Update, routines, tweens, task pump, LateUpdate, start pass.
-    Lifecycle::RunHook(Lifecycle::kUpdate);
-    RoutineScheduler::Tick();
-    TaskWaits::Tick();
-    ForSubsystems([](Subsystem& sub) { sub.OnAfterRoutines(); });
-    MainThreadQueue::Drain();
-    Lifecycle::RunHook(Lifecycle::kLateUpdate);
-    Lifecycle::StartPass();
+    {
+        ProfileScope phase("update");
+        Lifecycle::RunHook(Lifecycle::kUpdate);
+    }
+    {
+        ProfileScope phase("routines");
+        RoutineScheduler::Tick();
+        TaskWaits::Tick();
+    }
+    {
+        // Tweens, then the other subsystems that follow them (animators,
+        // audio, canvases).
+        ProfileScope phase("tweens");
+        ForSubsystems([](Subsystem& sub) { sub.OnAfterRoutines(); });
+    }
+    {
+        ProfileScope phase("queue drain");
+        MainThreadQueue::Drain();
+    }
+    {
+        ProfileScope phase("late update");
+        Lifecycle::RunHook(Lifecycle::kLateUpdate);
+        Lifecycle::StartPass();
+    }
 
     // 5. Render.
     if (!s.backend->IsHeadless()) {
+        ProfileScope phase("render");
         ForSubsystems([](Subsystem& sub) { sub.OnRender(); });
         s.backend->Present();
     }
 
     // 6. End of frame.
-    Lifecycle::FlushDestroys();
-    SceneManager::ProcessPendingLoad();
+    {
+        ProfileScope phase("end of frame");
+        Lifecycle::FlushDestroys();
+        SceneManager::ProcessPendingLoad();
+    }
+    Profiler::EndFrame();
 }
 
 bool Engine::IsBooted() { return state().booted; }

@@ -9,13 +9,7 @@ namespace Arvelle::core {
 void GameManager::Describe(engine::Fields<GameManager>&) {}
 
 void GameManager::Awake() {
-    // A manager destroyed with its scene reads as null, so the manager of a
-    // reloaded scene registers itself.
-    if (instance_) {
-        engine::Log::Error("Handle me!");
-        return;
-    }
-    instance_ = this;
+    Register(*this);
 }
 
 void GameManager::OnEnable() {

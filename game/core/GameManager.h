@@ -3,6 +3,7 @@
 // start step; other components read the values through Instance().
 #pragma once
 
+#include "game/core/SceneSingleton.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflect.h"
 #include "game/core/GameState.h"
@@ -10,12 +11,11 @@
 
 namespace Arvelle::core {
 
-class GameManager : public engine::Behaviour {
+class GameManager : public engine::Behaviour, public SceneSingleton<GameManager> {
     ARVELLE_TYPE(GameManager, engine::Behaviour)
 
 public:
     // The registered manager, or null when none is alive.
-    static GameManager* Instance() { return instance_.Get(); }
 
     GameState gameState() const { return _gameState; }
     ShotState shotState() const { return _shotState; }
@@ -35,7 +35,6 @@ private:
 
     // A weak handle: it reads null once the manager's object is destroyed
     // (scene reload, engine reset), which is what "no manager" means.
-    static inline engine::Ref<GameManager> instance_;
 };
 
 }  // namespace Arvelle::core

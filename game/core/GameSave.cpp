@@ -24,11 +24,7 @@ void GameSave::Describe(engine::Fields<GameSave>& f) {
 }
 
 void GameSave::Awake() {
-    if (instance_) {
-        engine::Log::Error("Handle me!");
-        return;
-    }
-    instance_ = this;
+    Register(*this);
 }
 
 GameData& GameSave::Data() const {

@@ -5,6 +5,7 @@
 // a run, from which the success screen computes the run's earnings.
 #pragma once
 
+#include "game/core/SceneSingleton.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflect.h"
 #include "game/core/GameData.h"
@@ -12,11 +13,10 @@
 
 namespace Arvelle::core {
 
-class GameSave : public engine::Behaviour {
+class GameSave : public engine::Behaviour, public SceneSingleton<GameSave> {
     ARVELLE_TYPE(GameSave, engine::Behaviour)
 
 public:
-    static GameSave* Instance() { return instance_.Get(); }
 
     void MarkCurrentCurrencyAmount();
     int EarnedMoneyAmountSinceMark() const;
@@ -57,7 +57,6 @@ private:
     // The record; a scene without one is a data error reported by exception.
     GameData& Data() const;
 
-    static inline engine::Ref<GameSave> instance_;
 };
 
 }  // namespace Arvelle::core

@@ -15,11 +15,7 @@ void PlayerStatManager::Describe(engine::Fields<PlayerStatManager>& f) {
 }
 
 void PlayerStatManager::Awake() {
-    if (instance_) {
-        engine::Log::Error("Handle me!");
-        return;
-    }
-    instance_ = this;
+    if (!Register(*this)) return;
     _registered = true;
     GameEvents::OnUpgradePurchased.Subscribe(this, &PlayerStatManager::OnUpgradePurchased);
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "game/core/SceneSingleton.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflect.h"
 #include "game/core/GameSave.h"
@@ -15,11 +16,10 @@
 
 namespace Arvelle::core {
 
-class PlayerStatManager : public engine::Behaviour {
+class PlayerStatManager : public engine::Behaviour, public SceneSingleton<PlayerStatManager> {
     ARVELLE_TYPE(PlayerStatManager, engine::Behaviour)
 
 public:
-    static PlayerStatManager* Instance() { return instance_.Get(); }
 
     float GetTotalStatValue(StatType type) const;
     float GetExtraStatValue(StatType type) const;
@@ -57,7 +57,6 @@ private:
     engine::Ref<GameSave> _gameSave;
     bool _registered = false;
 
-    static inline engine::Ref<PlayerStatManager> instance_;
 };
 
 }  // namespace Arvelle::core

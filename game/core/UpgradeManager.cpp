@@ -13,11 +13,9 @@ void UpgradeManager::Describe(engine::Fields<UpgradeManager>& f) {
 }
 
 void UpgradeManager::Awake() {
-    if (instance_) {
-        engine::Log::Error("Hanlde me!");
-        return;
-    }
-    instance_ = this;
+    // The misspelling is deliberate: it is this manager's own message, and
+    // logs are matched against it.
+    Register(*this, "Hanlde me!");
 }
 
 void UpgradeManager::Start() {

@@ -4,6 +4,7 @@
 // that its handlers see the new level already on disk.
 #pragma once
 
+#include "game/core/SceneSingleton.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflect.h"
 #include "game/core/GameSave.h"
@@ -12,11 +13,10 @@
 
 namespace Arvelle::core {
 
-class UpgradeManager : public engine::Behaviour {
+class UpgradeManager : public engine::Behaviour, public SceneSingleton<UpgradeManager> {
     ARVELLE_TYPE(UpgradeManager, engine::Behaviour)
 
 public:
-    static UpgradeManager* Instance() { return instance_.Get(); }
 
     int GetNextUpgradePrice(StatType type) const;
     int GetUpgradeLevel(StatType type) const;
@@ -38,7 +38,6 @@ private:
 
     engine::Ref<GameSave> _gameSave;
 
-    static inline engine::Ref<UpgradeManager> instance_;
 };
 
 }  // namespace Arvelle::core

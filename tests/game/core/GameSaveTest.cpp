@@ -160,11 +160,14 @@ TEST(GameSave, RecordAndMarkAcrossASceneReload) {
     f.save->AddCurrency(50);
     f.save->MarkCurrentCurrencyAmount();
     f.data->ClearSave();
+    // A handle, not the address: the new manager may be allocated where the
+    // old one was.
+    engine::Ref<GameSave> first(f.save);
     f.h.LoadScene(gametest::ManagersScene());
     f.h.Step();
     GameSave* reloaded = GameSave::Instance();
     ASSERT_NE(reloaded, nullptr);
-    EXPECT_NE(reloaded, f.save);
+    EXPECT_FALSE(first) << "the first scene's manager is gone";
     // The record is shared and already loaded: nothing is read again, the
     // mark starts at 0, and the next save writes the in-memory values.
     EXPECT_EQ(reloaded->GetCurrency(), 50);
