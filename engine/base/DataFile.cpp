@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,12 +46,12 @@ std::string Position(std::string_view text, size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// A short, printable excerpt of the token the parser stopped at.
-std::string Excerpt(std::string_view token) {
-    constexpr size_t kMax = 24;
-    std::string out(token.substr(0, kMax));
-    if (token.size() > kMax) out += "...";
-    return out;
+// The few characters before the place the parser stopped at.
+std::string Before(std::string_view text, size_t end) {
+    constexpr size_t kMax = 16;
+    end = std::min(end, text.size());
+    const size_t start = end > kMax ? end - kMax : 0;
+    return (start > 0 ? "..." : "") + std::string(text.substr(start, end - start));
 }
 
 // Builds the document like the library's own reader, but knows where it is,
@@ -83,17 +84,17 @@ public:
 
     bool parse_error(std::size_t position, const std::string& token,
                      const nlohmann::detail::exception& e) {
-        const size_t offset = position > 0 ? position - 1 : 0;
+        const size_t offset = std::min(position > 0 ? position - 1 : 0, text_.size());
         const std::string at = Position(text_, offset);
         // 406: the lexer read a number no double can hold.
         if (e.id == 406)
             return Fail(PendingPath(), "expected a number a double can hold, found " +
-                                           Excerpt(token) + " at " + at);
-        if (position >= text_.size())
+                                           token.substr(0, 32) + " at " + at);
+        if (std::string_view(e.what()).find("unexpected end of input") != std::string_view::npos)
             return Fail(PendingPath(), "malformed JSON: the text ends at " + at +
                                            " before the document is complete");
         return Fail(PendingPath(),
-                    "malformed JSON at " + at + ": unexpected '" + Excerpt(token) + "'");
+                    "malformed JSON at " + at + ", after '" + Before(text_, offset + 1) + "'");
     }
 
     [[noreturn]] void Throw() const { throw DataError(file_, where_, what_); }

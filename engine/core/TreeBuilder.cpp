@@ -96,6 +96,8 @@ SceneObject& TreeBuilder::Node(const Json& node, const std::string& file, const 
         if (!ref.is_string())
             throw DataError(file, where + "/template", "expected a template resource path");
         const std::string path = ref.get<std::string>();
+        if (std::string problem = Resources::PathProblem(path); !problem.empty())
+            throw DataError(file, where + "/template", problem);
         if (++nesting_ > 32)
             throw DataError(file, where + "/template", "templates nest too deeply (a cycle?)");
         const Template* t = dynamic_cast<const Template*>(Resources::Load(path));
@@ -106,6 +108,10 @@ SceneObject& TreeBuilder::Node(const Json& node, const std::string& file, const 
         --nesting_;
         if (root == nullptr && !sceneLevel) root = obj;
     } else {
+        // Checked before the values are taken, so a wrong type is a data
+        // error at its path rather than a library exception.
+        if (node.contains("rect") && !node["rect"].is_boolean()) throw DataError(file, where + "/rect", "expected bool");
+        if (node.contains("name") && !node["name"].is_string()) throw DataError(file, where + "/name", "expected string");
         bool rect = node.value("rect", false);
         if (node.contains("transform") && node["transform"].is_object())
             for (auto& k : kRectKeys) rect = rect || node["transform"].contains(k);
@@ -160,7 +166,7 @@ void TreeBuilder::Apply(SceneObject& obj, const Json& node, const std::string& f
     }
     if (node.contains("layer")) {
         const Json& l = node["layer"];
-        if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+        if (!l.is_number_integer() || l.get<int64_t>() < 0 || l.get<int64_t>() > 31)
             throw DataError(file, where + "/layer", "expected a layer number 0-31");
         obj.layer_ = l.get<int>();
     }

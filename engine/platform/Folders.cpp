@@ -1,6 +1,11 @@
 #include "engine/platform/Folders.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
@@ -36,10 +41,26 @@ State& state() {
     return s;
 }
 
+// Failures show at boot, from RequireUsable, as one start-up error.
 void Ensure(const std::string& path) {
     std::error_code ec;
-    fs::create_directories(path, ec);
-    if (ec) Log::Error("Folders: cannot create \"" + path + "\": " + ec.message());
+    std::filesystem::create_directories(path, ec);
+}
+
+// Why the folder cannot hold the program's files, or empty. Writing a probe
+// file is the only test that also holds for read-only mounts and for a user
+// whom the permission bits do not stop.
+std::string Problem(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) return "cannot create it: " + ec.message();
+    if (!std::filesystem::is_directory(path, ec)) return "it is not a folder";
+    const std::string probe = path + "/.write-check-" + std::to_string(::getpid());
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return std::string("cannot write in it: ") + std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
 }
 
 bool IsAssetsFolder(const fs::path& folder) {
@@ -103,6 +124,14 @@ void Folders::SetPersistentDataPath(const std::string& path) {
 void Folders::SetTemporaryCachePath(const std::string& path) {
     state().cache = path;
     Ensure(path);
+}
+
+void Folders::RequireUsable() {
+    const std::pair<const char*, std::string> folders[] = {{"data", PersistentDataPath()},
+                                                            {"cache", TemporaryCachePath()}};
+    for (auto& [what, path] : folders)
+        if (std::string problem = Problem(path); !problem.empty())
+            throw std::runtime_error(std::string("the ") + what + " folder \"" + path + "\" " + problem);
 }
 
 void Folders::Reset() { state() = State{}; }

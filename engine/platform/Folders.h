@@ -34,6 +34,10 @@ public:
     // Creates the folder if needed.
     static void SetPersistentDataPath(const std::string& path);
     static void SetTemporaryCachePath(const std::string& path);
+    // Throws std::runtime_error naming the folder when the data or cache
+    // folder cannot be created or written: a run that could save nothing
+    // must not start.
+    static void RequireUsable();
     static void Reset();
 };
 

@@ -126,6 +126,7 @@ void Engine::Boot(const EngineConfig& config) {
         HttpTransport::Use(std::make_shared<ScriptedHttpTransport>());
     else
         HttpTransport::Use(std::make_shared<CurlHttpTransport>());
+    Folders::RequireUsable();
     if (config.seeded) Random::InitState(config.seed);
     // Ids of a seeded run repeat too, from a stream apart from the game's.
     if (config.seeded) Guid::Seed(config.seed ^ 0x9e3779b97f4a7c15ull);
