@@ -1,6 +1,6 @@
 #include "engine/async/MainThreadQueue.h"
 
-#include <concurrentqueue.h>
+#include "engine/async/ConcurrentQueue.h"
 
 #include <array>
 

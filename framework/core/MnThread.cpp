@@ -1,6 +1,6 @@
 #include "framework/core/MnThread.h"
 
-#include <concurrentqueue.h>
+#include "engine/async/ConcurrentQueue.h"
 #include <sys/resource.h>
 #include <unistd.h>
 

@@ -1,0 +1,16 @@
+#include "FuzzEngine.h"
+
+namespace fuzz {
+
+engine::Harness& Engine() {
+    // Never destroyed: the fuzzer ends the process from inside a callback.
+    static engine::Harness* harness = new engine::Harness();
+    return *harness;
+}
+
+std::string NextInput(const uint8_t* data, size_t size) {
+    Engine().Logs().Clear();
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+}  // namespace fuzz
