@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             case 1: {
                 engine::Json tree = engine::DataFile::Parse(text, "fuzz-template.json");
-                engine::Lifecycle::DestroyNow(engine::Instantiator::FromJson(tree, "fuzz-template.json"));
+                engine::Lifecycle::DestroyNow(
+                    engine::Instantiator::FromJson(tree, "fuzz-template.json"));
                 break;
             }
             default:

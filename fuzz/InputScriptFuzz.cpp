@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
-        app::InputScript::FromText(std::string(reinterpret_cast<const char*>(data), size), "fuzz-script.json");
+        app::InputScript::FromText(std::string(reinterpret_cast<const char*>(data), size),
+                                   "fuzz-script.json");
     } catch (const engine::DataError&) {
     }
     return 0;

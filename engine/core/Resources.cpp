@@ -261,7 +261,11 @@ Asset* LoadAssetForField(const std::string& path, LoadContext& ctx) {
 
 void ReadFields(const TypeInfo& type, void* target, const Json& j, LoadContext& ctx,
                 std::initializer_list<std::string_view> ignoredKeys) {
-    for (auto& [key, value] : j.items()) {
+    for (auto& item : j.items()) {
+        // Named references rather than a structured binding: the lambdas below
+        // capture them, which not every compiler allows for bindings.
+        const std::string& key = item.key();
+        const Json& value = item.value();
         if (std::find(ignoredKeys.begin(), ignoredKeys.end(), key) != ignoredKeys.end()) continue;
         const FieldInfo* f = type.FindField(key);
         if (!f) {
