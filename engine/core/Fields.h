@@ -233,7 +233,10 @@ struct FieldTraits<std::map<std::string, T>> {
     static void Read(std::map<std::string, T>& v, const Json& j, LoadContext& ctx) {
         if (!j.is_object()) ctx.Fail("expected " + Name() + " as an object, found " + std::string(j.type_name()));
         v.clear();
-        for (auto& [key, value] : j.items()) ctx.At(key, [&] { FieldTraits<T>::Read(v[key], value, ctx); });
+        // Not a structured binding: the lambda captures the names, which
+        // clang (the fuzz build) does not yet allow for bindings.
+        for (auto& item : j.items())
+            ctx.At(item.key(), [&] { FieldTraits<T>::Read(v[item.key()], item.value(), ctx); });
     }
     static void Copy(std::map<std::string, T>& d, const std::map<std::string, T>& s, CloneContext& ctx) {
         d.clear();
