@@ -14,6 +14,7 @@
 #include "engine/base/Subsystem.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Template.h"
+#include "engine/core/TextAsset.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/base/Log.h"
 
@@ -41,7 +42,21 @@ State& state() {
     return s;
 }
 
-std::unique_ptr<Asset> FromJsonText(const std::string& text, const std::string& file) {
+const std::vector<std::string_view> kTreeKeys = {"name",       "tag",      "layer",    "active",   "rect",
+                                                  "transform",  "components", "children", "template", "overrides"};
+
+// An object tree is an object that is empty or carries at least one key of a
+// tree node; the tree reader then checks every key. Anything else that is not
+// an asset document (arrays, strings, objects of other data) is text.
+bool IsObjectTree(const Json& j) {
+    if (!j.is_object()) return false;
+    if (j.empty()) return true;
+    for (auto& [key, _] : j.items())
+        if (std::find(kTreeKeys.begin(), kTreeKeys.end(), key) != kTreeKeys.end()) return true;
+    return false;
+}
+
+std::unique_ptr<Asset> FromJsonText(std::string text, const std::string& file) {
     Json j = DataFile::Parse(text, file);
     if (j.is_object() && j.contains("type") && !j.contains("components")) {
         if (!j["type"].is_string()) throw DataError(file, "/type", "expected an asset type name");
@@ -54,6 +69,7 @@ std::unique_ptr<Asset> FromJsonText(const std::string& text, const std::string& 
         detail::ReadFields(*type, asset.get(), j, ctx, {"type"});
         return asset;
     }
+    if (!IsObjectTree(j)) return std::make_unique<TextAsset>(std::move(text), std::move(j), file);
     return std::make_unique<Template>(std::move(j), file);
 }
 
@@ -68,6 +84,7 @@ std::optional<fs::path> Locate(const std::string& path) {
     const fs::path base = fs::path(s.root) / path;
     std::vector<fs::path> candidates;
     candidates.push_back(fs::path(base) += ".json");
+    candidates.push_back(fs::path(base) += ".txt");
     for (auto& [ext, _] : s.loaders) candidates.push_back(fs::path(base) += ext);
     if (base.has_extension()) candidates.push_back(base);
     for (const fs::path& f : candidates) {
@@ -87,6 +104,8 @@ std::unique_ptr<Asset> Build(const fs::path& file, const std::string* text) {
     auto& s = state();
     std::string ext = file.extension().string();
     if (ext == ".json") return FromJsonText(text ? *text : DataFile::ReadText(file.string()), file.string());
+    if (ext == ".txt")
+        return std::make_unique<TextAsset>(text ? *text : DataFile::ReadText(file.string()), file.string());
     auto it = s.loaders.find(ext);
     if (it == s.loaders.end()) throw DataError(file.string(), "", "no loader for files of kind " + ext);
     return it->second(file.string());
@@ -200,8 +219,8 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(const std::string& path) {
     s.workers.emplace_back([request, path, file] {
         std::optional<std::string> text;
         std::string readError;
-        // JSON is read here; other kinds are read by their loader.
-        if (file && file->extension() == ".json") {
+        // JSON and text are read here; other kinds are read by their loader.
+        if (file && (file->extension() == ".json" || file->extension() == ".txt")) {
             try {
                 text = DataFile::ReadText(file->string());
             } catch (const DataError& e) {

@@ -1,9 +1,10 @@
 // Resources by path under assets/Resources/: "Brightloom/BrightloomSettings"
 // reads assets/Resources/Brightloom/BrightloomSettings.json. A JSON file with a
-// "type" key is an asset of that registered type; any other JSON file is a
-// template. Other file kinds come from loaders registered by extension (audio
-// clips, animator controllers). Each path is loaded once and shared by the
-// whole process.
+// "type" key is an asset of that registered type; a JSON object tree (an empty
+// object or one with a tree node's keys) is a template; any other JSON document,
+// such as an array, and a ".txt" file are a TextAsset. Other file kinds come
+// from loaders registered by extension (audio clips, animator controllers).
+// Each path is loaded once and shared by the whole process.
 #pragma once
 
 #include <cstdint>
