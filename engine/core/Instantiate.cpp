@@ -1,5 +1,6 @@
 #include "engine/core/Instantiate.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/Lifecycle.h"
@@ -29,18 +30,23 @@ SceneObject& Instantiator::Clone(const SceneObject& original, Transform* parent,
 
 namespace {
 
-SceneObject& FromTemplate(const Template& source, Transform* parent, const RootPose* pose) {
+SceneObject& FromTemplate(const Template& source, Transform* parent, const RootPose* pose,
+                          std::optional<bool> rootActive = std::nullopt) {
     if (const SceneObject* prototype = source.Prototype())
-        return TreeCloner::Clone(*prototype, parent, prototype->GetName(), pose);
+        return TreeCloner::Clone(*prototype, parent, prototype->GetName(), pose, rootActive);
     // A template whose refs reach beyond its own root is read for every
     // instance, where it lands.
-    return TreeBuilder::Build(source.Tree(), source.File(), parent, pose);
+    return TreeBuilder::Build(source.Tree(), source.File(), parent, pose, rootActive);
 }
 
 }  // namespace
 
 SceneObject& Instantiate(const Template& source, Transform* parent) {
     return FromTemplate(source, parent, nullptr);
+}
+
+SceneObject& Instantiate(const Template& source, Transform* parent, bool active) {
+    return FromTemplate(source, parent, nullptr, active);
 }
 
 SceneObject& Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation, Transform* parent) {

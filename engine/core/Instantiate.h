@@ -37,6 +37,11 @@ struct RootPose {
 SceneObject& Instantiate(const Template& source, Transform* parent = nullptr);
 SceneObject& Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
                          Transform* parent = nullptr);
+// The copy's root starts with its own active flag set to `active`, whatever
+// the template says; inactive, nothing in it wakes (no Awake, no OnEnable)
+// until it is activated. A pool fills itself this way; Template::RootActive
+// tells what the template itself says.
+SceneObject& Instantiate(const Template& source, Transform* parent, bool active);
 // Copies the live object's current field values; refs inside the copied
 // hierarchy point at the copies, refs outside are kept.
 SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);

@@ -13,6 +13,9 @@
 #include "engine/base/DataFile.h"
 #include "engine/base/Subsystem.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/core/TextAsset.h"
 #include "engine/core/TypeInfo.h"
@@ -33,6 +36,8 @@ struct State {
     std::map<std::string, std::unique_ptr<Asset>> cache;
     std::map<std::string, Resources::Loader> loaders;
     std::set<std::string> loading;
+    std::set<std::string> fromFiles;  // what UnloadUnusedAssets may drop
+    std::set<std::string> kept;
     std::vector<std::thread> workers;
     uint64_t generation = 1;
 };
@@ -140,7 +145,9 @@ Asset* BuildAndCache(const std::string& path, const fs::path& file, const std::s
         throw;
     }
     s.loading.erase(path);
-    return &Resources::Add(path, std::move(asset));
+    Asset* added = &Resources::Add(path, std::move(asset));
+    s.fromFiles.insert(path);
+    return added;
 }
 
 }  // namespace
@@ -170,6 +177,7 @@ Asset& Resources::Add(const std::string& path, std::unique_ptr<Asset> asset) {
     Asset& ref = *asset;
     ref.path_ = path;
     ref.name_ = fs::path(path).filename().string();
+    state().fromFiles.erase(path);
     auto& slot = state().cache[path];
     if (slot) ++state().generation;
     slot = std::move(asset);
@@ -251,6 +259,66 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(const std::string& path) {
     return request;
 }
 
+namespace {
+
+// Every resource path among the strings of a written field value: an asset
+// ref writes its asset's path.
+void CollectPaths(const Json& value, std::vector<std::string>& out) {
+    if (value.is_string()) {
+        out.push_back(value.get<std::string>());
+    } else if (value.is_structured()) {
+        for (const Json& v : value) CollectPaths(v, out);
+    }
+}
+
+void CollectFrom(const SceneObject& object, std::vector<std::string>& out) {
+    for (auto& c : object.Components())
+        if (const TypeInfo* type = c->GetTypeInfo()) CollectPaths(detail::WriteFields(*type, c.get(), 0), out);
+    for (auto& child : object.Children()) CollectFrom(*child, out);
+}
+
+}  // namespace
+
+size_t Resources::UnloadUnusedAssets() {
+    auto& s = state();
+    std::set<std::string> held;
+    std::vector<std::string> work;
+    for (auto& [path, asset] : s.cache)
+        if (!s.fromFiles.count(path) || s.kept.count(path) || s.loading.count(path) || asset->KeepLoaded())
+            work.push_back(path);
+    SceneManager::ForEachScene([&](Scene& scene) {
+        for (auto& root : scene.Roots()) CollectFrom(*root, work);
+    });
+    // What a held asset refers to is held too.
+    while (!work.empty()) {
+        std::string path = std::move(work.back());
+        work.pop_back();
+        auto it = s.cache.find(path);
+        if (it == s.cache.end() || !held.insert(path).second) continue;
+        const Asset* asset = it->second.get();
+        if (const TypeInfo* type = asset->GetTypeInfo()) CollectPaths(detail::WriteFields(*type, asset, 0), work);
+        if (auto* t = dynamic_cast<const Template*>(asset))
+            if (const SceneObject* prototype = t->ReadPrototype()) CollectFrom(*prototype, work);
+    }
+    std::vector<std::unique_ptr<Asset>> dropped;
+    for (auto it = s.cache.begin(); it != s.cache.end();) {
+        if (held.count(it->first)) {
+            ++it;
+            continue;
+        }
+        s.fromFiles.erase(it->first);
+        dropped.push_back(std::move(it->second));
+        it = s.cache.erase(it);
+    }
+    // Destroyed once the cache no longer names them, so that nothing torn
+    // down here finds a half-dropped cache.
+    const size_t count = dropped.size();
+    dropped.clear();
+    return count;
+}
+
+void Resources::Keep(const std::string& path) { state().kept.insert(path); }
+
 void Resources::RegisterLoader(const std::string& extension, Loader loader) {
     state().loaders[extension] = std::move(loader);
 }
@@ -265,6 +333,8 @@ void Resources::Reset() {
     auto& s = state();
     s.cache.clear();
     s.loading.clear();
+    s.fromFiles.clear();
+    s.kept.clear();
     s.root.clear();
     ++s.generation;
 }

@@ -41,6 +41,18 @@ public:
     // Adds an asset under a path without a file (tests, generated assets).
     static Asset& Add(const std::string& path, std::unique_ptr<Asset> asset);
 
+    // Drops every cached asset that was read from a file and that nothing
+    // holds: no described field of a component in a loaded scene refers to
+    // it, and no asset that stays refers to it (a template's prototype
+    // counts as its template's). Assets added with Add, kept with Keep, or
+    // whose type keeps itself loaded (save records) stay, and so does all
+    // that they refer to. Refs to a dropped asset read as null; a later
+    // Load reads its file again. A raw pointer is no hold: keep assets in
+    // Ref fields. Returns how many assets were dropped.
+    static size_t UnloadUnusedAssets();
+    // Keeps a loaded asset through UnloadUnusedAssets for the whole run.
+    static void Keep(const std::string& path);
+
     // Why a resource path is refused, or empty when it is fine: resource
     // paths are relative, stay inside the resources folder (no "..") and
     // keep to file-system name lengths.

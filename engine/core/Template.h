@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/base/Math.h"
 #include "engine/core/Asset.h"
 #include "engine/core/TypeInfo.h"
 
@@ -27,8 +28,26 @@ public:
     // The tree as read, or null when it must be read for every instance
     // (which is also where a bad tree reports its error).
     const SceneObject* Prototype() const;
+    // The prototype if it was read already, without reading it.
+    const SceneObject* ReadPrototype() const { return prototype_.get(); }
+
+    // The root as an instance starts: its active flag and local pose as
+    // authored, with a nested root template and the overrides over it
+    // applied. DataError when the tree cannot be read.
+    bool RootActive() const;
+    Vector3 RootPosition() const;
+    Quaternion RootRotation() const;
+    Vector3 RootScale() const;
 
 private:
+    struct Root {
+        bool active = true;
+        Vector3 position{0};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1};
+    };
+    Root ReadRoot() const;
+
     Json tree_;
     std::string file_;
     // Read lazily; read again once resources were replaced or reset, since

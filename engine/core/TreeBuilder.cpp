@@ -31,12 +31,13 @@ std::string JoinKeys(const std::vector<std::string>& keys) {
 }  // namespace
 
 SceneObject& TreeBuilder::Build(const Json& tree, const std::string& file, Transform* parent,
-                                const RootPose* pose) {
+                                const RootPose* pose, std::optional<bool> rootActive) {
     TreeBuilder b(nullptr, false);
     try {
         SceneObject& root = b.Node(tree, file, "", parent, nullptr, false, true);
         b.Resolve();
         if (pose) root.GetTransform().SetPositionAndRotation(pose->position, pose->rotation);
+        if (rootActive) Instantiator::SetActiveRaw(root, *rootActive);
         b.Wake();
         return root;
     } catch (...) {

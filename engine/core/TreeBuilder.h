@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,11 @@ class Transform;
 class TreeBuilder {
 public:
     // Builds `tree` under `parent` (or as a root of the active scene) and
-    // wakes it; `pose`, when given, places the root before anything wakes.
+    // wakes it; `pose`, when given, places the root before anything wakes;
+    // `rootActive`, when given, sets the root's own active flag (off: nothing
+    // wakes until it is activated).
     static SceneObject& Build(const Json& tree, const std::string& file, Transform* parent,
-                              const RootPose* pose);
+                              const RootPose* pose, std::optional<bool> rootActive = std::nullopt);
     // Builds `tree` outside any scene, never to wake: a template's prototype,
     // which Instantiate copies.
     static std::unique_ptr<SceneObject> BuildDetached(const Json& tree, const std::string& file);

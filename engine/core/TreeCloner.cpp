@@ -8,7 +8,7 @@
 namespace engine {
 
 SceneObject& TreeCloner::Clone(const SceneObject& original, Transform* parent,
-                               const std::string& name, const RootPose* pose) {
+                               const std::string& name, const RootPose* pose, std::optional<bool> rootActive) {
     TreeCloner cloner;
     SceneObject& root = cloner.Structure(original, parent, true);
     for (auto& [from, to] : cloner.pairs_)
@@ -16,6 +16,7 @@ SceneObject& TreeCloner::Clone(const SceneObject& original, Transform* parent,
     root.SetName(name);
     // Placed before anything wakes, so that Awake already sees the pose.
     if (pose) root.GetTransform().SetPositionAndRotation(pose->position, pose->rotation);
+    if (rootActive) Instantiator::SetActiveRaw(root, *rootActive);
     Instantiator::WakeRaw(root);
     return root;
 }

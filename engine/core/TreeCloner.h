@@ -6,6 +6,7 @@
 // wakes once it is complete.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,9 +24,11 @@ class TreeCloner {
 public:
     // Copies `original` under `parent` (or as a root of the active scene),
     // names the copy's root `name`, places it at `pose` when given, and
-    // wakes it.
+    // wakes it; `rootActive`, when given, sets the copy root's own active
+    // flag first (off: nothing in it wakes until it is activated).
     static SceneObject& Clone(const SceneObject& original, Transform* parent,
-                              const std::string& name, const RootPose* pose);
+                              const std::string& name, const RootPose* pose,
+                              std::optional<bool> rootActive = std::nullopt);
 
 private:
     SceneObject& Structure(const SceneObject& original, Transform* parent, bool top);

@@ -36,6 +36,10 @@ public:
     virtual void OpenSaveFile();
     virtual void ClearSave();
 
+    // The record holds the player's unsaved progress; reading it again from
+    // its file would lose it.
+    bool KeepLoaded() const override { return true; }
+
 protected:
     // The asset becoming active is its first load in this run.
     void OnLoaded() override { OnEnable(); }

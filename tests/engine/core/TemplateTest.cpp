@@ -253,3 +253,87 @@ TEST(Template, InstanceTakesAnAssetReplacedSinceTheLastOne) {
     ASSERT_TRUE(after.GetComponent<TunedPart>()->tuning);
     EXPECT_EQ(after.GetComponent<TunedPart>()->tuning->speed, 5.0f);
 }
+
+// The root's flag and local pose as an instance starts, read from the
+// prototype, through a nested root template, and from a tree that must be
+// read where it lands (a ref beyond its root).
+TEST(Template, RootActiveAndPoseAsAuthored) {
+    struct Case {
+        const char* name;
+        const char* tree;
+        bool active;
+        Vector3 position;
+        float yaw;
+        Vector3 scale;
+    } cases[] = {
+        {"Plain", R"({})", true, Vector3(0), 0, Vector3(1)},
+        {"Authored", R"({ "active": false,
+            "transform": { "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2] } })",
+         false, Vector3(1, 2, 3), 90, Vector3(2)},
+        {"Nested", R"({ "template": "test/Inner", "active": true,
+            "transform": { "position": [5, 0, 0] } })",
+         true, Vector3(5, 0, 0), 45, Vector3(3)},
+        {"BeyondRoot", R"({ "active": false, "transform": { "position": [0, 0, 7] },
+            "components": [ { "type": "Recorder", "target": { "ref": "../Elsewhere" } } ] })",
+         false, Vector3(0, 0, 7), 0, Vector3(1)},
+    };
+    Harness h;
+    h.WriteResource("test/Inner.json", R"({ "active": false,
+        "transform": { "position": [9, 9, 9], "rotation": [0, 45, 0], "scale": [3, 3, 3] } })");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.WriteResource(std::string("test/") + c.name + ".json", c.tree);
+        auto* t = Resources::Load<Template>(std::string("test/") + c.name);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->RootActive(), c.active);
+        EXPECT_EQ(t->RootPosition(), c.position);
+        EXPECT_NEAR(math::ToEuler(t->RootRotation()).y, c.yaw, 1e-3);
+        EXPECT_EQ(t->RootScale(), c.scale);
+    }
+    EXPECT_EQ(RootCount(), 0u) << "reading the root creates nothing in the scene";
+}
+
+TEST(Template, InstantiateInactiveWakesOnlyWhenActivated) {
+    Harness h;
+    h.WriteResource("test/Arrow.json", R"({ "name": "Arrow",
+        "components": [ { "type": "Recorder", "label": "arrow" } ],
+        "children": [ { "name": "Tip", "components": [ { "type": "Recorder", "label": "tip" } ] } ] })");
+    auto* t = Resources::Load<Template>("test/Arrow");
+    ASSERT_NE(t, nullptr);
+    Harness::Journal().clear();
+    SceneObject& copy = Instantiate(*t, nullptr, false);
+    h.Step(2);
+    EXPECT_FALSE(copy.IsActiveSelf());
+    EXPECT_TRUE(Harness::Journal().empty()) << "nothing wakes in an inactive copy";
+    EXPECT_TRUE(t->RootActive()) << "the template itself is untouched";
+
+    copy.SetActive(true);
+    h.Step();
+    const std::vector<std::string> woke = {"arrow.Awake", "arrow.OnEnable", "tip.Awake", "tip.OnEnable"};
+    ASSERT_GE(Harness::Journal().size(), woke.size());
+    EXPECT_EQ(std::vector<std::string>(Harness::Journal().begin(), Harness::Journal().begin() + 4), woke);
+    EXPECT_GT(copy.GetComponent<Recorder>()->updates, 0);
+
+    // Asked active, a template authored inactive starts active.
+    h.WriteResource("test/Hidden.json", R"({ "name": "Hidden", "active": false })");
+    auto* hidden = Resources::Load<Template>("test/Hidden");
+    EXPECT_TRUE(Instantiate(*hidden, nullptr, true).IsActiveSelf());
+    EXPECT_FALSE(Instantiate(*hidden).IsActiveSelf());
+}
+
+TEST(Template, InstantiateInactiveOfATreeReadWhereItLands) {
+    Harness h;
+    auto& holder = h.Instantiate(R"({ "name": "Holder", "children": [ { "name": "Elsewhere" } ] })");
+    h.WriteResource("test/Far.json", R"({ "name": "Far",
+        "components": [ { "type": "Recorder", "label": "far", "target": { "ref": "../Elsewhere" } } ] })");
+    auto* t = Resources::Load<Template>("test/Far");
+    ASSERT_NE(t, nullptr);
+    Harness::Journal().clear();
+    SceneObject& copy = Instantiate(*t, &holder.GetTransform(), false);
+    h.Step();
+    EXPECT_TRUE(Harness::Journal().empty());
+    EXPECT_EQ(copy.GetComponent<Recorder>()->target.Get(), &holder.GetTransform().Find("Elsewhere")->Owner());
+    copy.SetActive(true);
+    ASSERT_FALSE(Harness::Journal().empty());
+    EXPECT_EQ(Harness::Journal().front(), "far.Awake");
+}
