@@ -68,8 +68,8 @@ public:
         void unhandled_exception();
 
         template <RoutineAwaitable A>
-        A&& await_transform(A&& wait) noexcept {
-            return std::forward<A>(wait);
+        A&& await_transform(A&& awaitable) noexcept {
+            return std::forward<A>(awaitable);
         }
         template <class T>
         RoutineTaskWait<T> await_transform(Task<T> task) {

@@ -96,14 +96,14 @@ void AttributionSdk::Start(AttributionConfig config) {
     GetWorker().Schedule(a.latency, [] {
         std::function<void(const AttributionRecord&)> callback;
         {
-            auto& s = state();
-            std::lock_guard lock(s.mutex);
-            callback = s.config.attributionChanged;
+            auto& st = state();
+            std::lock_guard lock(st.mutex);
+            callback = st.config.attributionChanged;
         }
-        const auto& a = Scenario::Current().attribution;
-        for (int i = 0; i < (a.callbackTwice ? 2 : 1); ++i) {
-            Journal::Write(kName, "onAttributionChanged", RecordJson(a.attribution));
-            if (callback) callback(a.attribution);
+        const auto& current = Scenario::Current().attribution;
+        for (int i = 0; i < (current.callbackTwice ? 2 : 1); ++i) {
+            Journal::Write(kName, "onAttributionChanged", RecordJson(current.attribution));
+            if (callback) callback(current.attribution);
         }
     });
 }

@@ -125,7 +125,7 @@ void LoadFullscreen(AdKind kind, const std::string& adUnitId) {
         unit.loading = true;
     }
     MediationSdk::GetWorker().Schedule(b.loadLatency, [kind, adUnitId] {
-        const AdBehaviour& b = Scenario::Current().Ad(kind);
+        const AdBehaviour& ad = Scenario::Current().Ad(kind);
         bool fills;
         {
             auto& s = state();
@@ -133,18 +133,18 @@ void LoadFullscreen(AdKind kind, const std::string& adUnitId) {
             auto& unit = s.units[adUnitId];
             unit.loading = false;
             ++unit.loads;
-            fills = b.fill && unit.loads > b.failFirst;
+            fills = ad.fill && unit.loads > ad.failFirst;
             if (fills) unit.ready = true;
         }
         auto& cb = CallbacksOf(kind);
         const std::string on = "on" + Title(kind);
         if (fills) {
             AdInfo info = Info(kind, adUnitId);
-            Send(b.callbacksTwice, on + "Loaded", InfoJson(info),
+            Send(ad.callbacksTwice, on + "Loaded", InfoJson(info),
                  [&] { cb.onLoaded.Raise(adUnitId, info); });
         } else {
-            ErrorInfo error{b.errorCode, "the stand-in network had no ad for " + adUnitId};
-            Send(b.callbacksTwice, on + "LoadFailed",
+            ErrorInfo error{ad.errorCode, "the stand-in network had no ad for " + adUnitId};
+            Send(ad.callbacksTwice, on + "LoadFailed",
                  {{"adUnitId", adUnitId}, {"code", error.code}, {"message", error.message}},
                  [&] { cb.onLoadFailed.Raise(adUnitId, error); });
         }
@@ -212,24 +212,24 @@ void ShowFullscreen(AdKind kind, const std::string& adUnitId, const std::string&
     const std::string on = "on" + Title(kind);
     if (!failure.empty()) {
         worker.Schedule(0, [=] {
-            const AdBehaviour& b = Scenario::Current().Ad(kind);
+            const AdBehaviour& ad = Scenario::Current().Ad(kind);
             AdInfo info = Info(kind, adUnitId, placement);
             ErrorInfo error{failure, "the stand-in could not show " + adUnitId};
             Json args = InfoJson(info);
             args["code"] = error.code;
             args["message"] = error.message;
-            Send(b.callbacksTwice, on + "DisplayFailed", args,
+            Send(ad.callbacksTwice, on + "DisplayFailed", args,
                  [&] { CallbacksOf(kind).onDisplayFailed.Raise(adUnitId, error, info); });
         });
         return;
     }
     worker.Schedule(0, [=] {
-        const AdBehaviour& b = Scenario::Current().Ad(kind);
+        const AdBehaviour& ad = Scenario::Current().Ad(kind);
         AdInfo info = Info(kind, adUnitId, placement);
         auto& cb = CallbacksOf(kind);
-        Send(b.callbacksTwice, on + "Displayed", InfoJson(info),
+        Send(ad.callbacksTwice, on + "Displayed", InfoJson(info),
              [&] { cb.onDisplayed.Raise(adUnitId, info); });
-        Send(b.callbacksTwice, on + "RevenuePaid", InfoJson(info),
+        Send(ad.callbacksTwice, on + "RevenuePaid", InfoJson(info),
              [&] { cb.onRevenuePaid.Raise(adUnitId, info); });
     });
     worker.Schedule(b.length, [token] { FinishShown(token, true); });
@@ -259,9 +259,9 @@ void ScheduleRefresh(const std::string& adUnitId, int token) {
                 return;
             }
         }
-        const AdBehaviour& b = Scenario::Current().Ad(AdKind::Banner);
+        const AdBehaviour& ad = Scenario::Current().Ad(AdKind::Banner);
         AdInfo info = Info(AdKind::Banner, adUnitId);
-        Send(b.callbacksTwice, "onBannerLoaded", InfoJson(info),
+        Send(ad.callbacksTwice, "onBannerLoaded", InfoJson(info),
              [&] { MediationSdk::banner.onLoaded.Raise(adUnitId, info); });
         BannerRevenue(adUnitId);
         ScheduleRefresh(adUnitId, token);
@@ -345,9 +345,9 @@ void MediationSdk::InitializeSdk() {
             std::lock_guard lock(s.mutex);
             s.initialized = true;
         }
-        const auto& m = Scenario::Current().mediation;
+        const auto& mediation = Scenario::Current().mediation;
         SdkConfiguration config = GetSdkConfiguration();
-        Send(m.initCallbackTwice, "onSdkInitialized",
+        Send(mediation.initCallbackTwice, "onSdkInitialized",
              {{"consentDialogState", config.consentDialogState},
               {"countryCode", config.countryCode}},
              [&] { onSdkInitialized.Raise(config); });

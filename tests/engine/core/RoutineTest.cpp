@@ -275,28 +275,28 @@ TEST(RoutineScheduler, DueRoutinesResumeInStartOrderAcrossWaitKinds) {
     auto& b = SceneObject::Create("B").AddComponent<Probe>("b");
     std::vector<std::string> order;
     RoutineHandle victim;
-    auto note = [](std::vector<std::string>& out, std::string name) { out.push_back(std::move(name)); };
+    auto append = [](std::vector<std::string>& out, std::string name) { out.push_back(std::move(name)); };
     a.StartRoutine([](auto& out, auto note) -> Routine {
         co_await WaitForSeconds(0.25);
         note(out, "scaled");
-    }(order, note));
+    }(order, append));
     b.StartRoutine([](auto& out, auto note, RoutineHandle& v) -> Routine {
         co_await WaitForNextFrame{};
         note(out, "next frame");
         RoutineScheduler::Stop(v);
-    }(order, note, victim));
+    }(order, append, victim));
     a.StartRoutine([](auto& out, auto note) -> Routine {
         co_await WaitUntil([] { return true; });
         note(out, "until");
-    }(order, note));
+    }(order, append));
     victim = b.StartRoutine([](auto& out, auto note) -> Routine {
         co_await WaitForSecondsRealtime(0.25);
         note(out, "stopped before its turn");
-    }(order, note));
+    }(order, append));
     a.StartRoutine([](auto& out, auto note) -> Routine {
         co_await WaitForSecondsRealtime(0.25);
         note(out, "unscaled");
-    }(order, note));
+    }(order, append));
     h.Step();
     EXPECT_EQ(order, (std::vector<std::string>{"scaled", "next frame", "until", "unscaled"}));
     EXPECT_EQ(RoutineScheduler::Count(), 0u);
