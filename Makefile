@@ -1,14 +1,16 @@
 # make run   - set up, build and start the game
-# make test  - set up, build and run every test
+# make test  - set up, build and run every test: the tree's checks, the suite,
+#              the suite in a shuffled order, the suite under AddressSanitizer,
+#              LeakSanitizer and UBSan, and the threaded tests under ThreadSanitizer
+# make test-dev - only the suite in the dev build (quick, while working)
 # make bench - build in release and run the benchmarks
-# make test-asan - build and run every test under AddressSanitizer, LeakSanitizer and UBSan
 # make fuzz  - build the libFuzzer targets (clang) and run each for FUZZ_SECONDS (default 60)
 PRESET ?= dev
 JOBS ?= $(shell nproc)
 RUN_ARGS ?= --headless --seconds 5
 FUZZ_SECONDS ?= 60
 
-.PHONY: bootstrap build run test test-asan bench fuzz clean
+.PHONY: bootstrap build run test test-dev check test-shuffled test-asan test-tsan build-sanitizers bench fuzz clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -20,9 +22,32 @@ build: bootstrap
 run: build
 	build/$(PRESET)/app/arvelle $(RUN_ARGS)
 
-# The dev build includes the benchmarks, so `make test` compiles them too.
-test: build
+# The sanitizer builds share nothing with the dev build, so they compile
+# alongside it; the test passes then run one after the other.
+test: bootstrap check
+	@$(MAKE) --no-print-directory -j 3 build build-sanitizers
+	@$(MAKE) --no-print-directory test-dev test-shuffled test-asan test-tsan
+
+# Includes follow the layers and the engine's folder order; C++ files are as
+# clang-format makes them.
+check:
+	@scripts/check-includes
+	@scripts/check-format
+
+# The dev build includes the benchmarks, so the tests compile them too.
+test-dev: build
 	ctest --test-dir build/$(PRESET) --output-on-failure -j $(JOBS)
+
+# Each test binary once more in a shuffled order (a new seed every run,
+# printed on failure): no test may depend on another through static state.
+test-shuffled: build
+	@scripts/test-shuffled build/$(PRESET)/tests
+
+build-sanitizers: bootstrap
+	@cmake --preset asan >/dev/null
+	@cmake --build build/asan -j $(JOBS)
+	@cmake --preset tsan >/dev/null
+	@cmake --build build/tsan -j $(JOBS) --target engine_tests sdk_tests
 
 # Leaks are errors; a sanitizer report fails the test that caused it.
 test-asan: bootstrap
@@ -32,6 +57,18 @@ test-asan: bootstrap
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+
+# The tests whose code runs on more than one thread: tasks and the
+# main-thread queue, HTTP, the listener, the log, preferences, the wall clock,
+# and the SDK stand-ins' workers.
+TSAN_TESTS = ^(MainThreadQueue|Task|WebRequest|HttpTransport|HttpListener|Log|Preferences|WallClock|Template)\.
+test-tsan: bootstrap
+	@cmake --preset tsan >/dev/null
+	@cmake --build build/tsan -j $(JOBS) --target engine_tests sdk_tests
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -L engine -R '$(TSAN_TESTS)'
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -L sdk
 
 # Each target runs on its own core from the seeds in fuzz/corpus/<target>;
 # new inputs collect in build/fuzz/corpus, findings in build/fuzz/findings.

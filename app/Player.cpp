@@ -77,6 +77,9 @@ Player::Player(CommandLine options, std::optional<InputScript> script)
     : options_(std::move(options)), script_(std::move(script)) {}
 
 int Player::Run() {
+    // In place before anything slow (boot, the first scene), so an interrupt
+    // at any point ends the run cleanly instead of killing it.
+    CatchInterrupts();
     engine::EngineConfig config;
     config.headless = options_.headless;
     config.frameTime = options_.frameTime;
@@ -114,7 +117,6 @@ int Player::Run() {
         if (e.type == engine::LogType::Error || e.type == engine::LogType::Exception) ++errors;
         if (e.type == engine::LogType::Warning) ++warnings;
     });
-    CatchInterrupts();
 
     // The framework's lifecycle hub runs its stages at the engine's start-up
     // points.

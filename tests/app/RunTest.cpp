@@ -152,3 +152,20 @@ TEST(Run, AnInterruptEndsTheRunCleanly) {
     EXPECT_EQ(r.out.rfind("arvelle: ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("scene \"Demo\", 12 objects"), std::string::npos) << r.out;
 }
+
+TEST(Run, AnInterruptDuringALongSceneLoadEndsTheRunBeforeItsFirstFrame) {
+    ProgramRun p;
+    // A scene big enough that building it takes far longer than the signal
+    // needs to arrive.
+    std::string objects;
+    for (int i = 0; i < 100000; ++i)
+        objects += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) + "\"}";
+    const std::string scene = p.Write("Big.json", R"({"name": "Big", "objects": [)" + objects + "]}");
+    int pid = p.Start({"--headless", "--scene", scene, "--data-dir", "data", "--cache-dir", "cache"});
+    for (int i = 0; i < 3000 && !fs::exists(p.Dir() + "/data"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(pid, SIGTERM);
+    auto r = p.Wait(pid);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("arvelle: 0 frames, ", 0), 0u) << r.out;
+}
