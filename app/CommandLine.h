@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Engine.h"
 #include "engine/base/Rect.h"
+#include "engine/runtime/Engine.h"
 
 namespace app {
 

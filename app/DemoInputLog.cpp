@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/core/Fields.h"
 #include "engine/input/Input.h"
-#include "engine/base/Log.h"
 
 namespace app {
 

@@ -3,9 +3,9 @@
 // be checked against these lines. Linked into the player only.
 #pragma once
 
+#include "engine/base/Math.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflect.h"
-#include "engine/base/Math.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "app/DemoMaterialSwap.h"
 
-#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 

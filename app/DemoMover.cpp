@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <sstream>
 
-#include "engine/core/Fields.h"
-#include "engine/core/SceneObject.h"
-#include "engine/core/Transform.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Time.h"
+#include "engine/core/Fields.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 
 namespace app {
 

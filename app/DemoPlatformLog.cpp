@@ -2,10 +2,10 @@
 
 #include <sstream>
 
+#include "engine/base/Log.h"
 #include "engine/core/Fields.h"
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/Device.h"
-#include "engine/base/Log.h"
 #include "engine/platform/Screen.h"
 
 namespace app {

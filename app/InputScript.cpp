@@ -8,10 +8,10 @@
 #include "engine/base/DataError.h"
 #include "engine/base/DataFile.h"
 #include "engine/base/DebugOptions.h"
+#include "engine/base/Log.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
-#include "engine/base/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/WallClock.h"
 

@@ -8,9 +8,10 @@
 #include <functional>
 #include <iostream>
 
-#include "engine/base/Profiler.h"
 #include "engine/base/DataError.h"
-#include "engine/runtime/Engine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Profiler.h"
+#include "engine/base/Time.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
@@ -18,11 +19,10 @@
 #include "engine/platform/CurlHttpTransport.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Folders.h"
-#include "engine/platform/ScriptedHttpTransport.h"
-#include "engine/base/Log.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/ScriptedHttpTransport.h"
 #include "engine/render/Screenshot.h"
-#include "engine/base/Time.h"
+#include "engine/runtime/Engine.h"
 #include "framework/core/LoomApp.h"
 
 namespace fs = std::filesystem;
@@ -181,9 +181,10 @@ int Player::Run() {
 }
 
 std::shared_ptr<engine::HttpTransport> Player::HttpTransportFor(const CommandLine& options) {
-    if (!options.httpScript.empty()) return engine::ScriptedHttpTransport::FromFile(options.httpScript);
-    const bool real = options.network ? *options.network == CommandLine::Network::Real
-                                      : !options.headless;
+    if (!options.httpScript.empty())
+        return engine::ScriptedHttpTransport::FromFile(options.httpScript);
+    const bool real =
+        options.network ? *options.network == CommandLine::Network::Real : !options.headless;
     if (real) return std::make_shared<engine::CurlHttpTransport>();
     return std::make_shared<engine::ScriptedHttpTransport>();
 }

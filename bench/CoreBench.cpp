@@ -8,15 +8,15 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/async/MainThreadQueue.h"
-#include "engine/core/Routine.h"
+#include "engine/base/Time.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/Routine.h"
 #include "engine/harness/Harness.h"
-#include "engine/base/Time.h"
-#include "AllocationCounter.h"
 
 using namespace engine;
 
@@ -58,9 +58,9 @@ void BM_UpdateDispatch(benchmark::State& state) {
     for (int i = 0; i < kBehaviours; ++i) SceneObject::Create("B").AddComponent<EmptyUpdate>();
     h.Step();
     for (auto _ : state) Lifecycle::RunHook(Lifecycle::kUpdate);
-    state.counters["ns_per_call"] =
-        benchmark::Counter(static_cast<double>(kBehaviours), benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] = benchmark::Counter(
+        static_cast<double>(kBehaviours),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateDispatch)->Unit(benchmark::kMicrosecond);
 
@@ -69,9 +69,9 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     for (int i = 0; i < kBehaviours; ++i) objects.push_back(MakePlain(i));
     for (auto _ : state)
         for (auto& o : objects) o->Update();
-    state.counters["ns_per_call"] =
-        benchmark::Counter(static_cast<double>(kBehaviours), benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] = benchmark::Counter(
+        static_cast<double>(kBehaviours),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
 
@@ -93,12 +93,13 @@ void BM_RoutineResume(benchmark::State& state) {
         state.ResumeTiming();
         RoutineScheduler::Tick();
         state.PauseTiming();
-        state.counters["allocs_per_resume"] = static_cast<double>(benchsupport::AllocationCount() - before) / kBehaviours;
+        state.counters["allocs_per_resume"] =
+            static_cast<double>(benchsupport::AllocationCount() - before) / kBehaviours;
         state.ResumeTiming();
     }
-    state.counters["ns_per_resume"] =
-        benchmark::Counter(static_cast<double>(kBehaviours), benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
+    state.counters["ns_per_resume"] = benchmark::Counter(
+        static_cast<double>(kBehaviours),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutineResume)->Unit(benchmark::kMicrosecond);
 
@@ -106,9 +107,9 @@ void BM_StdFunctionCall(benchmark::State& state) {
     std::vector<std::function<void()>> calls(kBehaviours, [] { benchmark::ClobberMemory(); });
     for (auto _ : state)
         for (auto& c : calls) c();
-    state.counters["ns_per_call"] =
-        benchmark::Counter(static_cast<double>(kBehaviours), benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] = benchmark::Counter(
+        static_cast<double>(kBehaviours),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StdFunctionCall)->Unit(benchmark::kMicrosecond);
 
@@ -129,7 +130,8 @@ Json TwentyObjectTemplate() {
         {"type": "Part"}, {"type": "Part", "speed": 2}, {"type": "Part", "link": {"ref": "C0"}} ]})");
     Json children = Json::array();
     for (int i = 0; i < 19; ++i) {
-        Json child = Json::parse(R"({"components": [ {"type": "Part"}, {"type": "Part"}, {"type": "Part", "link": {"ref": "/"}} ]})");
+        Json child = Json::parse(
+            R"({"components": [ {"type": "Part"}, {"type": "Part"}, {"type": "Part", "link": {"ref": "/"}} ]})");
         child["name"] = "C" + std::to_string(i);
         children.push_back(child);
     }
@@ -176,17 +178,17 @@ void BM_MainThreadQueue(benchmark::State& state) {
             producers.emplace_back([&] {
                 while (!go.load()) {
                 }
-                for (int i = 0; i < kActions / kProducers; ++i) MainThreadQueue::Post([&ran] { ran.fetch_add(1, std::memory_order_relaxed); });
+                for (int i = 0; i < kActions / kProducers; ++i)
+                    MainThreadQueue::Post([&ran] { ran.fetch_add(1, std::memory_order_relaxed); });
             });
         long target = ran.load() + kActions;
         go = true;
         while (ran.load() < target) MainThreadQueue::Drain();
         for (auto& t : producers) t.join();
     }
-    state.counters["actions_per_s"] =
-        benchmark::Counter(static_cast<double>(kActions), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["actions_per_s"] = benchmark::Counter(
+        static_cast<double>(kActions), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_MainThreadQueue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-

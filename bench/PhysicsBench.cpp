@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "engine/base/Time.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/harness/Harness.h"
@@ -21,7 +22,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/base/Time.h"
 
 using namespace engine;
 
@@ -159,7 +159,8 @@ struct BulletOnly {
         std::uniform_real_distribution<float> across(-kHalfArea, kHalfArea);
         for (int i = 0; i < 2 * kTriggers; ++i) across(random);
         for (int i = 0; i < kBodies; ++i) {
-            btCollisionShape* shape = i % 2 ? static_cast<btCollisionShape*>(&boxShape) : &sphereShape;
+            btCollisionShape* shape =
+                i % 2 ? static_cast<btCollisionShape*>(&boxShape) : &sphereShape;
             btVector3 inertia;
             shape->calculateLocalInertia(1, inertia);
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape, inertia);

@@ -29,7 +29,8 @@ void BM_ParticleSimulate(benchmark::State& state) {
         benchmark::DoNotOptimize(fx.Particles().data());
     }
     state.counters["ns_per_particle"] = benchmark::Counter(
-        static_cast<double>(kParticles), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        static_cast<double>(kParticles),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ParticleSimulate)->Unit(benchmark::kMicrosecond);
 

@@ -53,8 +53,8 @@ void RegisterEngineTypes() {
                   RopeMaterial>();
     RegisterTypes<AudioSource, AudioListener, AudioClip>();
     // UI
-    RegisterTypes<Canvas, CanvasScaler, CanvasGroup, Graphic, Image, RichText, Button,
-                  ScrollRect, Font, Sprite, SpriteSheet, Texture, WorldText>();
+    RegisterTypes<Canvas, CanvasScaler, CanvasGroup, Graphic, Image, RichText, Button, ScrollRect,
+                  Font, Sprite, SpriteSheet, Texture, WorldText>();
 }
 
 }  // namespace engine

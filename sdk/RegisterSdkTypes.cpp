@@ -5,6 +5,8 @@
 namespace sdk {
 
 // The stand-ins define no component or asset types yet.
-void RegisterSdkTypes() { engine::RegisterEngineTypes(); }
+void RegisterSdkTypes() {
+    engine::RegisterEngineTypes();
+}
 
 }  // namespace sdk

@@ -37,7 +37,8 @@ public:
 
 SdkSubsystem subsystem;
 const bool registered = (engine::RegisterSubsystem(subsystem), true);
-const bool kResetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, [] { SdkRuntime::ResetAll(); });
+const bool kResetRegistered =
+    engine::StaticState::OnReset(engine::ResetStage::Services, [] { SdkRuntime::ResetAll(); });
 
 }  // namespace
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Fields.h"
-#include "engine/core/SceneObject.h"
+#include "engine/base/Log.h"
 #include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
-#include "engine/base/Log.h"
 #include "engine/base/Time.h"
+#include "engine/core/Fields.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 

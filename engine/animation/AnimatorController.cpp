@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "engine/core/Fields.h"
 #include "engine/base/DataError.h"
+#include "engine/core/Fields.h"
 
 namespace engine {
 

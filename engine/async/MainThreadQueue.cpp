@@ -1,16 +1,16 @@
 #include "engine/async/MainThreadQueue.h"
 
-#include "engine/async/ConcurrentQueue.h"
-
 #include <array>
 
-#include "engine/base/StaticState.h"
+#include "engine/async/ConcurrentQueue.h"
 #include "engine/base/Log.h"
+#include "engine/base/StaticState.h"
 
 namespace engine {
 
 namespace {
-const bool kResetRegistered = StaticState::OnReset(ResetStage::Work, [] { MainThreadQueue::Reset(); });
+const bool kResetRegistered =
+    StaticState::OnReset(ResetStage::Work, [] { MainThreadQueue::Reset(); });
 }  // namespace
 
 namespace {
@@ -51,10 +51,16 @@ size_t MainThreadQueue::Drain() {
     return total;
 }
 
-size_t MainThreadQueue::ApproximateSize() { return queue().size_approx(); }
+size_t MainThreadQueue::ApproximateSize() {
+    return queue().size_approx();
+}
 
-void MainThreadQueue::SetMainThread(std::thread::id id) { mainThread() = id; }
-bool MainThreadQueue::IsMainThread() { return std::this_thread::get_id() == mainThread(); }
+void MainThreadQueue::SetMainThread(std::thread::id id) {
+    mainThread() = id;
+}
+bool MainThreadQueue::IsMainThread() {
+    return std::this_thread::get_id() == mainThread();
+}
 
 void MainThreadQueue::Reset() {
     Action a;

@@ -25,11 +25,13 @@ Frames& frames() {
     return f;
 }
 
-const bool kResetRegistered = StaticState::OnReset(ResetStage::Work, [] { TaskFrame::DestroyAll(); });
+const bool kResetRegistered =
+    StaticState::OnReset(ResetStage::Work, [] { TaskFrame::DestroyAll(); });
 
 }  // namespace
 
-void TaskFrame::Attach(std::coroutine_handle<> handle, std::shared_ptr<TaskStateBase> state, Object* owner) {
+void TaskFrame::Attach(std::coroutine_handle<> handle, std::shared_ptr<TaskStateBase> state,
+                       Object* owner) {
     handle_ = handle;
     state_ = std::move(state);
     state_->frame = this;
@@ -79,7 +81,8 @@ void TaskFrame::DestroyAll() {
     {
         auto& f = frames();
         std::lock_guard lock(f.mutex);
-        for (TaskFrame* frame = f.head; frame; frame = frame->next_) handles.push_back(frame->handle_);
+        for (TaskFrame* frame = f.head; frame; frame = frame->next_)
+            handles.push_back(frame->handle_);
     }
     // Their tasks stay unfinished: finishing them would queue continuations
     // into a run that is over.

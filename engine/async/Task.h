@@ -102,7 +102,8 @@ public:
 protected:
     TaskFrame() = default;
     ~TaskFrame();
-    void Attach(std::coroutine_handle<> handle, std::shared_ptr<TaskStateBase> state, Object* owner);
+    void Attach(std::coroutine_handle<> handle, std::shared_ptr<TaskStateBase> state,
+                Object* owner);
 
 private:
     std::coroutine_handle<> handle_;
@@ -220,17 +221,13 @@ public:
         s->Finish(TaskStatus::Canceled, std::make_exception_ptr(TaskCanceledException()));
         return Task(s);
     }
-    static Task CompletedTask()
-        requires std::is_void_v<T>
-    {
+    static Task CompletedTask() requires std::is_void_v<T> {
         auto s = std::make_shared<State>();
         s->Finish(TaskStatus::Succeeded);
         return Task(s);
     }
     template <class U>
-    static Task FromResult(U&& value)
-        requires(!std::is_void_v<T>)
-    {
+    static Task FromResult(U&& value) requires(!std::is_void_v<T>) {
         auto s = std::make_shared<State>();
         s->value.emplace(std::forward<U>(value));
         s->Finish(TaskStatus::Succeeded);
@@ -251,7 +248,8 @@ private:
 
 template <class T>
 void Task<T>::PromiseBase::Bind(Object* owner) {
-    Attach(std::coroutine_handle<promise_type>::from_promise(static_cast<promise_type&>(*this)), state, owner);
+    Attach(std::coroutine_handle<promise_type>::from_promise(static_cast<promise_type&>(*this)),
+           state, owner);
 }
 
 // Completes a task from outside a coroutine: callbacks, timers, SDK results.
@@ -264,21 +262,18 @@ public:
     bool IsDone() const { return state_->IsDone(); }
 
     template <class U = T>
-    bool TrySetResult(U&& value)
-        requires(!std::is_void_v<T>)
-    {
+    bool TrySetResult(U&& value) requires(!std::is_void_v<T>) {
         if (state_->IsDone()) return false;
         state_->value.emplace(std::forward<U>(value));
         return state_->Finish(TaskStatus::Succeeded);
     }
-    bool TrySetResult()
-        requires std::is_void_v<T>
-    {
-        return state_->Finish(TaskStatus::Succeeded);
+    bool TrySetResult() requires std::is_void_v<T> { return state_->Finish(TaskStatus::Succeeded); }
+    bool TrySetException(std::exception_ptr e) {
+        return state_->Finish(TaskStatus::Failed, std::move(e));
     }
-    bool TrySetException(std::exception_ptr e) { return state_->Finish(TaskStatus::Failed, std::move(e)); }
     bool TrySetCanceled() {
-        return state_->Finish(TaskStatus::Canceled, std::make_exception_ptr(TaskCanceledException()));
+        return state_->Finish(TaskStatus::Canceled,
+                              std::make_exception_ptr(TaskCanceledException()));
     }
 
 private:

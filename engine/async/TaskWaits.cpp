@@ -41,10 +41,14 @@ Task<void> Add(std::shared_ptr<Waiter> w) {
 
 bool Due(const Waiter& w) {
     switch (w.kind) {
-        case Waiter::Kind::Frame: return Time::frameCount >= w.frame;
-        case Waiter::Kind::Scaled: return Time::time >= w.until;
-        case Waiter::Kind::Unscaled: return Time::unscaledTime >= w.until;
-        case Waiter::Kind::Until: return w.predicate();
+        case Waiter::Kind::Frame:
+            return Time::frameCount >= w.frame;
+        case Waiter::Kind::Scaled:
+            return Time::time >= w.until;
+        case Waiter::Kind::Unscaled:
+            return Time::unscaledTime >= w.until;
+        case Waiter::Kind::Until:
+            return w.predicate();
     }
     return true;
 }
@@ -98,8 +102,12 @@ void TaskWaits::Tick() {
     });
 }
 
-size_t TaskWaits::Pending() { return waiters().size(); }
+size_t TaskWaits::Pending() {
+    return waiters().size();
+}
 
-void TaskWaits::Reset() { waiters().clear(); }
+void TaskWaits::Reset() {
+    waiters().clear();
+}
 
 }  // namespace engine

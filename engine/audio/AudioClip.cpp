@@ -6,8 +6,8 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/core/Fields.h"
 #include "engine/base/DataError.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Resources.h"
 
 namespace engine {

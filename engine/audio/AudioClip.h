@@ -5,8 +5,8 @@
 // "AudioClip" describes a silent clip of an authored length, for stand-ins.
 #pragma once
 
-#include <string>
 #include <memory>
+#include <string>
 
 #include "engine/core/Asset.h"
 #include "engine/core/Reflect.h"

@@ -1,8 +1,8 @@
 #include "engine/audio/AudioSource.h"
 
-#include "engine/core/Fields.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/core/Fields.h"
 
 namespace engine {
 

@@ -13,8 +13,8 @@ namespace engine {
 class DataError : public std::runtime_error {
 public:
     DataError(std::string file, std::string where, std::string what)
-        : std::runtime_error(Printable(file) + ": " + (where.empty() ? "/" : Printable(where)) + ": " +
-                             Printable(what)),
+        : std::runtime_error(Printable(file) + ": " + (where.empty() ? "/" : Printable(where)) +
+                             ": " + Printable(what)),
           file_(std::move(file)),
           where_(std::move(where)),
           detail_(std::move(what)) {}

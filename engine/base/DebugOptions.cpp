@@ -33,7 +33,8 @@ std::string Describe(const std::string& category, const std::string& name) {
     return "\"" + name + "\" in category \"" + category + "\"";
 }
 
-const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { DebugOptions::Reset(); });
+const bool kResetRegistered =
+    StaticState::OnReset(ResetStage::Services, [] { DebugOptions::Reset(); });
 
 }  // namespace
 

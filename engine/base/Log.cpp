@@ -31,9 +31,12 @@ LogState& state() {
 
 spdlog::level::level_enum LevelOf(LogType t) {
     switch (t) {
-        case LogType::Message: return spdlog::level::info;
-        case LogType::Warning: return spdlog::level::warn;
-        default: return spdlog::level::err;
+        case LogType::Message:
+            return spdlog::level::info;
+        case LogType::Warning:
+            return spdlog::level::warn;
+        default:
+            return spdlog::level::err;
     }
 }
 
@@ -58,11 +61,21 @@ void Write(LogType type, const std::string& text) {
 
 }  // namespace
 
-void Log::Message(const std::string& text) { Write(LogType::Message, text); }
-void Log::Warning(const std::string& text) { Write(LogType::Warning, text); }
-void Log::Error(const std::string& text) { Write(LogType::Error, text); }
-void Log::Exception(const std::exception& e) { Write(LogType::Exception, e.what()); }
-void Log::Exception(std::exception_ptr e) { Write(LogType::Exception, Describe(e)); }
+void Log::Message(const std::string& text) {
+    Write(LogType::Message, text);
+}
+void Log::Warning(const std::string& text) {
+    Write(LogType::Warning, text);
+}
+void Log::Error(const std::string& text) {
+    Write(LogType::Error, text);
+}
+void Log::Exception(const std::exception& e) {
+    Write(LogType::Exception, e.what());
+}
+void Log::Exception(std::exception_ptr e) {
+    Write(LogType::Exception, Describe(e));
+}
 
 std::string Log::Describe(std::exception_ptr e) {
     if (!e) return "unknown exception";
@@ -123,7 +136,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::RemoveListener(id_); }
+LogCapture::~LogCapture() {
+    Log::RemoveListener(id_);
+}
 
 std::vector<LogEntry> LogCapture::Entries() const {
     std::lock_guard lock(mutex_);
@@ -145,7 +160,9 @@ bool LogCapture::Contains(const std::string& fragment) const {
     return false;
 }
 
-size_t LogCapture::Count(LogType type) const { return Lines(type).size(); }
+size_t LogCapture::Count(LogType type) const {
+    return Lines(type).size();
+}
 
 void LogCapture::Clear() {
     std::lock_guard lock(mutex_);

@@ -43,16 +43,23 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     if (glm::length(forward) < 1e-6f) return Identity();
     Vector3 f = glm::normalize(forward);
     Vector3 r = glm::cross(up, f);
-    if (glm::length(r) < 1e-6f) r = glm::cross(Vector3(0, 0, 1) == f ? Vector3(0, 1, 0) : Vector3(0, 0, 1), f);
+    if (glm::length(r) < 1e-6f)
+        r = glm::cross(Vector3(0, 0, 1) == f ? Vector3(0, 1, 0) : Vector3(0, 0, 1), f);
     r = glm::normalize(r);
     Vector3 u = glm::cross(f, r);
     glm::mat3 m(r, u, f);
     return glm::normalize(glm::quat_cast(m));
 }
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float Repeat(float t, float length) { return t - std::floor(t / length) * length; }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+float Repeat(float t, float length) {
+    return t - std::floor(t / length) * length;
+}
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);

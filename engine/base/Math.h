@@ -25,7 +25,9 @@ inline constexpr float kPi = 3.14159265358979f;
 inline constexpr float kDeg2Rad = kPi / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / kPi;
 
-inline Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
+inline Quaternion Identity() {
+    return Quaternion(1, 0, 0, 0);
+}
 Quaternion FromEuler(const Vector3& degrees);
 // Euler degrees of a rotation, each angle in [0, 360).
 Vector3 ToEuler(const Quaternion& q);

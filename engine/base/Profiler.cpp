@@ -118,7 +118,9 @@ void Profiler::EndFrame() {
     while (!s.recent.empty() && s.recent.front().endNs < now - 1'000'000'000) s.recent.pop_front();
 }
 
-void Profiler::Begin(const char* name) { state().open.push_back({name, Now(state())}); }
+void Profiler::Begin(const char* name) {
+    state().open.push_back({name, Now(state())});
+}
 
 void Profiler::End() {
     auto& s = state();
@@ -162,8 +164,10 @@ bool Profiler::WriteTrace(const std::string& path, std::string* error) {
     }
     // Spans are kept as they end, children before parents; the viewer nests
     // them by time, so their order in the file does not matter.
-    out << "{\"displayTimeUnit\":\"ms\",\"otherData\":{\"droppedSpans\":" << s.dropped << "},\"traceEvents\":[\n";
-    out << "{\"name\":\"thread_name\",\"ph\":\"M\",\"pid\":1,\"tid\":1,\"args\":{\"name\":\"main\"}}";
+    out << "{\"displayTimeUnit\":\"ms\",\"otherData\":{\"droppedSpans\":" << s.dropped
+        << "},\"traceEvents\":[\n";
+    out << "{\"name\":\"thread_name\",\"ph\":\"M\",\"pid\":1,\"tid\":1,\"args\":{\"name\":\"main\"}"
+           "}";
     char number[64];
     for (const Span& span : s.spans) {
         out << ",\n{\"name\":";
@@ -182,7 +186,9 @@ bool Profiler::WriteTrace(const std::string& path, std::string* error) {
     return true;
 }
 
-size_t Profiler::SpanCount() { return state().spans.size(); }
+size_t Profiler::SpanCount() {
+    return state().spans.size();
+}
 
 void Profiler::Reset() {
     mode_ = Mode::Off;

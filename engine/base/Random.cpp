@@ -12,7 +12,9 @@ std::mt19937_64& generator() {
 }
 }  // namespace
 
-void Random::InitState(uint64_t seed) { generator().seed(seed); }
+void Random::InitState(uint64_t seed) {
+    generator().seed(seed);
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

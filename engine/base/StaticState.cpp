@@ -30,8 +30,8 @@ bool StaticState::OnReset(ResetStage stage, ResetFunction reset) {
 void StaticState::ResetAll() {
     // A reset registered by a reset (a first use) runs from the next one on.
     const std::vector<Entry> list = entries();
-    for (auto stage : {ResetStage::Scene, ResetStage::Work, ResetStage::Services, ResetStage::Platform,
-                       ResetStage::Clock})
+    for (auto stage : {ResetStage::Scene, ResetStage::Work, ResetStage::Services,
+                       ResetStage::Platform, ResetStage::Clock})
         for (const Entry& e : list)
             if (e.stage == stage) {
                 try {
@@ -42,6 +42,8 @@ void StaticState::ResetAll() {
             }
 }
 
-size_t StaticState::Count() { return entries().size(); }
+size_t StaticState::Count() {
+    return entries().size();
+}
 
 }  // namespace engine

@@ -12,8 +12,8 @@ public:
     virtual ~Subsystem() = default;
     virtual int Order() const { return 0; }
     virtual void OnBoot() {}
-    virtual void OnFrameStart() {}   // after input is sampled: UI pointer events
-    virtual void OnFixedStep() {}    // after FixedUpdate: physics step and triggers
+    virtual void OnFrameStart() {}     // after input is sampled: UI pointer events
+    virtual void OnFixedStep() {}      // after FixedUpdate: physics step and triggers
     virtual void OnAfterRoutines() {}  // tweens
     virtual void OnRender() {}
     virtual void OnShutdown() {}

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/base/StaticState.h"
 #include "engine/camera/DepthTextureModeField.h"
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
-#include "engine/base/StaticState.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 
@@ -15,7 +15,7 @@ namespace engine {
 
 void Camera::Describe(Fields<Camera>& f) {
     ARVELLE_FIELDS(f, fieldOfView, nearClipPlane, farClipPlane, orthographic, orthographicSize,
-        rect, depth, backgroundColor, depthTextureMode);
+                   rect, depth, backgroundColor, depthTextureMode);
 }
 
 namespace {

@@ -12,11 +12,11 @@
 
 #include <vector>
 
+#include "engine/base/Rect.h"
 #include "engine/camera/DepthTextureMode.h"
 #include "engine/camera/Ray.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflect.h"
-#include "engine/base/Rect.h"
 
 namespace engine {
 

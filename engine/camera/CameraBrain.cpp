@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/core/Fields.h"
-#include "engine/camera/Camera.h"
-#include "engine/core/SceneObject.h"
 #include "engine/base/StaticState.h"
-#include "engine/core/Transform.h"
 #include "engine/base/Time.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/Fields.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Fields.h"
-#include "engine/camera/CameraBrain.h"
 #include "engine/base/StaticState.h"
 #include "engine/base/Time.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/core/Fields.h"
 
 namespace engine {
 
 void CameraRig::Describe(Fields<CameraRig>& f) {
     ARVELLE_FIELDS(f, priority, follow, lookAt, followOffset, offsetSpace, lookAtOffset, damping,
-        fieldOfView);
+                   fieldOfView);
 }
 
 namespace {

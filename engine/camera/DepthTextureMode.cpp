@@ -1,6 +1,6 @@
-#include "engine/camera/DepthTextureModeField.h"
-
 #include <utility>
+
+#include "engine/camera/DepthTextureModeField.h"
 
 namespace engine {
 

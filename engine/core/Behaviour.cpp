@@ -10,9 +10,15 @@ Behaviour::~Behaviour() {
     if (!routineIds_.empty()) RoutineScheduler::StopAll(*this);
 }
 
-RoutineHandle Behaviour::StartRoutine(Routine routine) { return RoutineScheduler::Start(std::move(routine), *this); }
-void Behaviour::StopRoutine(const RoutineHandle& handle) { RoutineScheduler::Stop(handle); }
-void Behaviour::StopAllRoutines() { RoutineScheduler::StopAll(*this); }
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    return RoutineScheduler::Start(std::move(routine), *this);
+}
+void Behaviour::StopRoutine(const RoutineHandle& handle) {
+    RoutineScheduler::Stop(handle);
+}
+void Behaviour::StopAllRoutines() {
+    RoutineScheduler::StopAll(*this);
+}
 
 void Behaviour::FixedUpdate() {}
 void Behaviour::Update() {}

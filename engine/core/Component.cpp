@@ -8,10 +8,18 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
-const std::string& Component::GetName() const { return owner_->GetName(); }
-const std::string& Component::GetTag() const { return owner_->GetTag(); }
-bool Component::CompareTag(const std::string& tag) const { return owner_->CompareTag(tag); }
+Transform& Component::GetTransform() const {
+    return owner_->GetTransform();
+}
+const std::string& Component::GetName() const {
+    return owner_->GetName();
+}
+const std::string& Component::GetTag() const {
+    return owner_->GetTag();
+}
+bool Component::CompareTag(const std::string& tag) const {
+    return owner_->CompareTag(tag);
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value || destroyed_) return;
@@ -22,6 +30,8 @@ void Component::SetEnabled(bool value) {
         Lifecycle::DisableComponent(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_->IsActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_->IsActiveInHierarchy();
+}
 
 }  // namespace engine

@@ -73,7 +73,7 @@ private:
     // Bits of the per-frame hooks that the component's type does not
     // override, read from its type record when it joins the per-frame list.
     unsigned skipHooks_ = 0;
-    int liveIndex_ = -1;  // position in the per-frame list, -1 when absent
+    int liveIndex_ = -1;                 // position in the per-frame list, -1 when absent
     const char* profileName_ = nullptr;  // set by Behaviour::ProfileHooksAs
 };
 

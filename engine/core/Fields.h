@@ -19,17 +19,17 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/Asset.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Component.h"
 #include "engine/base/DataError.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/core/Asset.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Component.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeInfo.h"
@@ -98,7 +98,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         if (!j.is_number()) ctx.Fail("expected number, found " + std::string(j.type_name()));
         // Below the largest value plus half a step a number rounds to a finite T.
         using L = std::numeric_limits<T>;
-        const double limit = std::ldexp(1.0, L::max_exponent) - std::ldexp(1.0, L::max_exponent - L::digits - 1);
+        const double limit =
+            std::ldexp(1.0, L::max_exponent) - std::ldexp(1.0, L::max_exponent - L::digits - 1);
         if (!(std::abs(j.get<double>()) < limit) && sizeof(T) < sizeof(double))
             ctx.Fail("expected a number within the range of " + Name() + ", found " + j.dump());
         v = j.get<T>();
@@ -134,8 +135,9 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
             ctx.Fail("unknown value \"" + j.get<std::string>() + "\", expected one of " + list);
         }
         if (j.is_number_integer()) {
-            if (j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t{INT32_MAX}
-                                       : j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX)
+            if (j.is_number_unsigned()
+                    ? j.get<uint64_t>() > uint64_t{INT32_MAX}
+                    : j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX)
                 ctx.Fail("expected an enumeration number of 32 bits, found " + j.dump());
             v = static_cast<E>(j.get<int>());
             return;
@@ -154,9 +156,11 @@ namespace detail {
 template <int N>
 void ReadFloats(float* out, const Json& j, LoadContext& ctx, const char* name) {
     if (!j.is_array() || j.size() != N)
-        ctx.Fail(std::string("expected ") + name + " as an array of " + std::to_string(N) + " numbers");
+        ctx.Fail(std::string("expected ") + name + " as an array of " + std::to_string(N) +
+                 " numbers");
     for (int i = 0; i < N; ++i) {
-        if (!j[i].is_number()) ctx.Fail(std::string("expected ") + name + " as an array of numbers");
+        if (!j[i].is_number())
+            ctx.Fail(std::string("expected ") + name + " as an array of numbers");
         ctx.At(std::to_string(i), [&] { FieldTraits<float>::Read(out[i], j[i], ctx); });
     }
 }
@@ -165,21 +169,27 @@ void ReadFloats(float* out, const Json& j, LoadContext& ctx, const char* name) {
 template <>
 struct FieldTraits<Vector2> {
     static std::string Name() { return "Vector2"; }
-    static void Read(Vector2& v, const Json& j, LoadContext& ctx) { detail::ReadFloats<2>(&v.x, j, ctx, "Vector2"); }
+    static void Read(Vector2& v, const Json& j, LoadContext& ctx) {
+        detail::ReadFloats<2>(&v.x, j, ctx, "Vector2");
+    }
     static void Copy(Vector2& d, const Vector2& s, CloneContext&) { d = s; }
     static Json Write(const Vector2& v) { return Json::array({v.x, v.y}); }
 };
 template <>
 struct FieldTraits<Vector3> {
     static std::string Name() { return "Vector3"; }
-    static void Read(Vector3& v, const Json& j, LoadContext& ctx) { detail::ReadFloats<3>(&v.x, j, ctx, "Vector3"); }
+    static void Read(Vector3& v, const Json& j, LoadContext& ctx) {
+        detail::ReadFloats<3>(&v.x, j, ctx, "Vector3");
+    }
     static void Copy(Vector3& d, const Vector3& s, CloneContext&) { d = s; }
     static Json Write(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
 };
 template <>
 struct FieldTraits<Vector4> {
     static std::string Name() { return "Vector4"; }
-    static void Read(Vector4& v, const Json& j, LoadContext& ctx) { detail::ReadFloats<4>(&v.x, j, ctx, "Vector4"); }
+    static void Read(Vector4& v, const Json& j, LoadContext& ctx) {
+        detail::ReadFloats<4>(&v.x, j, ctx, "Vector4");
+    }
     static void Copy(Vector4& d, const Vector4& s, CloneContext&) { d = s; }
     static Json Write(const Vector4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
 };
@@ -231,14 +241,16 @@ template <class T>
 struct FieldTraits<std::map<std::string, T>> {
     static std::string Name() { return "map of " + FieldTraits<T>::Name(); }
     static void Read(std::map<std::string, T>& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_object()) ctx.Fail("expected " + Name() + " as an object, found " + std::string(j.type_name()));
+        if (!j.is_object())
+            ctx.Fail("expected " + Name() + " as an object, found " + std::string(j.type_name()));
         v.clear();
         // Not a structured binding: the lambda captures the names, which
         // clang (the fuzz build) does not yet allow for bindings.
         for (auto& item : j.items())
             ctx.At(item.key(), [&] { FieldTraits<T>::Read(v[item.key()], item.value(), ctx); });
     }
-    static void Copy(std::map<std::string, T>& d, const std::map<std::string, T>& s, CloneContext& ctx) {
+    static void Copy(std::map<std::string, T>& d, const std::map<std::string, T>& s,
+                     CloneContext& ctx) {
         d.clear();
         for (auto& [key, value] : s) FieldTraits<T>::Copy(d[key], value, ctx);
     }
@@ -288,16 +300,18 @@ struct FieldTraits<Ref<T>> {
             if (!j.is_string()) ctx.Fail("expected a resource path for " + Name());
             Asset* a = detail::LoadAssetForField(j.get<std::string>(), ctx);
             T* typed = dynamic_cast<T*>(a);
-            if (!typed) ctx.Fail("resource \"" + j.get<std::string>() + "\" is not a " + detail::RefTypeName<T>());
+            if (!typed)
+                ctx.Fail("resource \"" + j.get<std::string>() + "\" is not a " +
+                         detail::RefTypeName<T>());
             v = Ref<T>(typed);
         } else {
             if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
                 ctx.Fail("expected {\"ref\": \"path\"} for " + Name());
             if (!ctx.pending) ctx.Fail("object refs are only allowed in templates and scenes");
             Ref<T>* target = &v;
-            ctx.pending->push_back(PendingRef{ctx.file, ctx.where, j["ref"].get<std::string>(), &Name,
-                                              ctx.holder, ctx.root,
-                                              [target](SceneObject& o) { return detail::AssignRef(*target, o); }});
+            ctx.pending->push_back(PendingRef{
+                ctx.file, ctx.where, j["ref"].get<std::string>(), &Name, ctx.holder, ctx.root,
+                [target](SceneObject& o) { return detail::AssignRef(*target, o); }});
         }
     }
     static void Copy(Ref<T>& d, const Ref<T>& s, CloneContext& ctx) {
@@ -319,7 +333,9 @@ class Fields;
 // Authored structs (table rows, price lists) describe their fields the same way
 // and read from a JSON object.
 template <class S>
-concept DescribedStruct = requires(Fields<S>& f) { S::Describe(f); };
+concept DescribedStruct = requires(Fields<S>& f) {
+    S::Describe(f);
+};
 
 template <class Owner>
 class Fields {
@@ -338,9 +354,12 @@ public:
             FieldTraits<V>::Read(static_cast<Owner*>(t)->*member, j, ctx);
         };
         f.copy = [member](void* t, const void* s, CloneContext& ctx) {
-            FieldTraits<V>::Copy(static_cast<Owner*>(t)->*member, static_cast<const Owner*>(s)->*member, ctx);
+            FieldTraits<V>::Copy(static_cast<Owner*>(t)->*member,
+                                 static_cast<const Owner*>(s)->*member, ctx);
         };
-        f.write = [member](const void* s) { return FieldTraits<V>::Write(static_cast<const Owner*>(s)->*member); };
+        f.write = [member](const void* s) {
+            return FieldTraits<V>::Write(static_cast<const Owner*>(s)->*member);
+        };
         type_.fields.push_back(std::move(f));
         return *this;
     }
@@ -377,7 +396,9 @@ struct FieldTraits<S> {
         if (!j.is_object()) ctx.Fail("expected object, found " + std::string(j.type_name()));
         detail::ReadFields(detail::StructType<S>(), &v, j, ctx);
     }
-    static void Copy(S& d, const S& s, CloneContext& ctx) { detail::CopyFields(detail::StructType<S>(), &d, &s, ctx); }
+    static void Copy(S& d, const S& s, CloneContext& ctx) {
+        detail::CopyFields(detail::StructType<S>(), &d, &s, ctx);
+    }
     static Json Write(const S& v) { return detail::WriteFields(detail::StructType<S>(), &v, 0); }
 };
 
@@ -395,13 +416,17 @@ struct FieldTraits<S> {
 // Macro recursion for the list above (up to 256 names).
 #define ARVELLE_FIELD_PARENS ()
 #define ARVELLE_FIELD_EXPAND(...) \
-    ARVELLE_FIELD_EXPAND4(ARVELLE_FIELD_EXPAND4(ARVELLE_FIELD_EXPAND4(ARVELLE_FIELD_EXPAND4(__VA_ARGS__))))
+    ARVELLE_FIELD_EXPAND4(        \
+        ARVELLE_FIELD_EXPAND4(ARVELLE_FIELD_EXPAND4(ARVELLE_FIELD_EXPAND4(__VA_ARGS__))))
 #define ARVELLE_FIELD_EXPAND4(...) \
-    ARVELLE_FIELD_EXPAND3(ARVELLE_FIELD_EXPAND3(ARVELLE_FIELD_EXPAND3(ARVELLE_FIELD_EXPAND3(__VA_ARGS__))))
+    ARVELLE_FIELD_EXPAND3(         \
+        ARVELLE_FIELD_EXPAND3(ARVELLE_FIELD_EXPAND3(ARVELLE_FIELD_EXPAND3(__VA_ARGS__))))
 #define ARVELLE_FIELD_EXPAND3(...) \
-    ARVELLE_FIELD_EXPAND2(ARVELLE_FIELD_EXPAND2(ARVELLE_FIELD_EXPAND2(ARVELLE_FIELD_EXPAND2(__VA_ARGS__))))
+    ARVELLE_FIELD_EXPAND2(         \
+        ARVELLE_FIELD_EXPAND2(ARVELLE_FIELD_EXPAND2(ARVELLE_FIELD_EXPAND2(__VA_ARGS__))))
 #define ARVELLE_FIELD_EXPAND2(...) \
-    ARVELLE_FIELD_EXPAND1(ARVELLE_FIELD_EXPAND1(ARVELLE_FIELD_EXPAND1(ARVELLE_FIELD_EXPAND1(__VA_ARGS__))))
+    ARVELLE_FIELD_EXPAND1(         \
+        ARVELLE_FIELD_EXPAND1(ARVELLE_FIELD_EXPAND1(ARVELLE_FIELD_EXPAND1(__VA_ARGS__))))
 #define ARVELLE_FIELD_EXPAND1(...) __VA_ARGS__
 #define ARVELLE_FIELD_EACH(f, flags, member, ...) \
     ARVELLE_FIELD_ONE(f, flags, member)           \

@@ -22,10 +22,12 @@ void Instantiator::LoadScene(Scene& scene, const Json& sceneFile, const std::str
     TreeBuilder::LoadScene(scene, sceneFile, file);
 }
 
-SceneObject& Instantiator::Clone(const SceneObject& original, Transform* parent, bool keepWorldPose) {
+SceneObject& Instantiator::Clone(const SceneObject& original, Transform* parent,
+                                 bool keepWorldPose) {
     const Transform& t = original.GetTransform();
     const RootPose pose{t.Position(), t.Rotation()};
-    return TreeCloner::Clone(original, parent, original.GetName() + "(Clone)", keepWorldPose ? &pose : nullptr);
+    return TreeCloner::Clone(original, parent, original.GetName() + "(Clone)",
+                             keepWorldPose ? &pose : nullptr);
 }
 
 namespace {
@@ -49,7 +51,8 @@ SceneObject& Instantiate(const Template& source, Transform* parent, bool active)
     return FromTemplate(source, parent, nullptr, active);
 }
 
-SceneObject& Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+SceneObject& Instantiate(const Template& source, const Vector3& position,
+                         const Quaternion& rotation, Transform* parent) {
     const RootPose pose{position, rotation};
     return FromTemplate(source, parent, &pose);
 }
@@ -58,14 +61,18 @@ SceneObject& Instantiate(const SceneObject& original, Transform* parent) {
     return Instantiator::Clone(original, parent, parent == nullptr);
 }
 
-SceneObject& Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
-                         Transform* parent) {
+SceneObject& Instantiate(const SceneObject& original, const Vector3& position,
+                         const Quaternion& rotation, Transform* parent) {
     const RootPose pose{position, rotation};
     return TreeCloner::Clone(original, parent, original.GetName() + "(Clone)", &pose);
 }
 
-void Destroy(SceneObject& object, double delaySeconds) { Lifecycle::Destroy(object, delaySeconds); }
-void Destroy(Component& component) { Lifecycle::Destroy(component); }
+void Destroy(SceneObject& object, double delaySeconds) {
+    Lifecycle::Destroy(object, delaySeconds);
+}
+void Destroy(Component& component) {
+    Lifecycle::Destroy(component);
+}
 
 namespace {
 // The UI's transform comes from the type registry: core does not include the
@@ -77,8 +84,8 @@ std::unique_ptr<Transform> NewRectTransform() {
 }
 }  // namespace
 
-SceneObject& Instantiator::CreateRaw(const std::string& name, Transform* parent, bool rect, bool constructing,
-                                     Scene* scene) {
+SceneObject& Instantiator::CreateRaw(const std::string& name, Transform* parent, bool rect,
+                                     bool constructing, Scene* scene) {
     auto owned = CreateDetachedRaw(name, rect);
     SceneObject& obj = *owned;
     obj.constructing_ = constructing;
@@ -110,8 +117,12 @@ Component& Instantiator::AttachRaw(SceneObject& obj, std::unique_ptr<Component> 
     return ref;
 }
 
-void Instantiator::SetActiveRaw(SceneObject& obj, bool active) { obj.activeSelf_ = active; }
-void Instantiator::SetEnabledRaw(Component& c, bool enabled) { c.enabled_ = enabled; }
+void Instantiator::SetActiveRaw(SceneObject& obj, bool active) {
+    obj.activeSelf_ = active;
+}
+void Instantiator::SetEnabledRaw(Component& c, bool enabled) {
+    c.enabled_ = enabled;
+}
 
 void Instantiator::WakeRaw(SceneObject& root) {
     root.constructing_ = false;

@@ -35,8 +35,8 @@ struct RootPose {
 };
 
 SceneObject& Instantiate(const Template& source, Transform* parent = nullptr);
-SceneObject& Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
-                         Transform* parent = nullptr);
+SceneObject& Instantiate(const Template& source, const Vector3& position,
+                         const Quaternion& rotation, Transform* parent = nullptr);
 // The copy's root starts with its own active flag set to `active`, whatever
 // the template says; inactive, nothing in it wakes (no Awake, no OnEnable)
 // until it is activated. A pool fills itself this way; Template::RootActive
@@ -45,11 +45,11 @@ SceneObject& Instantiate(const Template& source, Transform* parent, bool active)
 // Copies the live object's current field values; refs inside the copied
 // hierarchy point at the copies, refs outside are kept.
 SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
-SceneObject& Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
-                         Transform* parent = nullptr);
+SceneObject& Instantiate(const SceneObject& original, const Vector3& position,
+                         const Quaternion& rotation, Transform* parent = nullptr);
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original,
+                                                        Transform* parent = nullptr) {
     SceneObject& copy = Instantiate(original.Owner(), parent);
     return *copy.GetComponent<T>();
 }
@@ -60,14 +60,15 @@ void Destroy(Component& component);
 class Instantiator {
 public:
     // `file` names the source in error messages.
-    static SceneObject& FromJson(const Json& tree, const std::string& file, Transform* parent = nullptr);
+    static SceneObject& FromJson(const Json& tree, const std::string& file,
+                                 Transform* parent = nullptr);
     static void LoadScene(Scene& scene, const Json& sceneFile, const std::string& file);
     static SceneObject& Clone(const SceneObject& original, Transform* parent, bool keepWorldPose);
 
     // Building blocks for loaders: objects and components created without
     // waking, then woken together.
-    static SceneObject& CreateRaw(const std::string& name, Transform* parent, bool rect, bool constructing,
-                                  Scene* scene = nullptr);
+    static SceneObject& CreateRaw(const std::string& name, Transform* parent, bool rect,
+                                  bool constructing, Scene* scene = nullptr);
     // An object in no scene, marked as constructing (a prototype's root).
     static std::unique_ptr<SceneObject> CreateDetachedRaw(const std::string& name, bool rect);
     static Component& AttachRaw(SceneObject& obj, std::unique_ptr<Component> c);

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <deque>
 
+#include "engine/base/Log.h"
+#include "engine/base/Profiler.h"
 #include "engine/base/StaticState.h"
-#include "engine/core/Routine.h"
+#include "engine/base/Time.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/base/Log.h"
-#include "engine/base/Profiler.h"
-#include "engine/base/Time.h"
 
 namespace engine {
 
@@ -77,7 +77,6 @@ void Lifecycle::Compact() {
     s.live.resize(w);
     s.holes = 0;
 }
-
 
 void Lifecycle::Remove(Behaviour& b) {
     Component& c = b;
@@ -191,9 +190,15 @@ void Lifecycle::RunHookOf() {
 
 void Lifecycle::RunHook(Hook hook) {
     switch (hook) {
-        case kFixedUpdate: RunHookOf<kFixedUpdate>(); break;
-        case kUpdate: RunHookOf<kUpdate>(); break;
-        case kLateUpdate: RunHookOf<kLateUpdate>(); break;
+        case kFixedUpdate:
+            RunHookOf<kFixedUpdate>();
+            break;
+        case kUpdate:
+            RunHookOf<kUpdate>();
+            break;
+        case kLateUpdate:
+            RunHookOf<kLateUpdate>();
+            break;
     }
 }
 
@@ -211,7 +216,8 @@ void Lifecycle::Destroy(SceneObject& object, double delaySeconds) {
 void Lifecycle::Destroy(Component& component) {
     if (component.destroyed_) return;
     if (dynamic_cast<Transform*>(&component)) {
-        Log::Error("Destroying the Transform of \"" + component.GetName() + "\" is not allowed; destroy the object");
+        Log::Error("Destroying the Transform of \"" + component.GetName() +
+                   "\" is not allowed; destroy the object");
         return;
     }
     state().componentDestroyQueue.emplace_back(component);
@@ -239,8 +245,10 @@ void Lifecycle::TearDown(SceneObject& o) {
 
 namespace {
 std::unique_ptr<SceneObject> DetachOwned(SceneObject& o) {
-    auto& list = o.GetParent() ? const_cast<std::vector<std::unique_ptr<SceneObject>>&>(o.GetParent()->Children())
-                               : const_cast<std::vector<std::unique_ptr<SceneObject>>&>(o.GetScene()->Roots());
+    auto& list =
+        o.GetParent()
+            ? const_cast<std::vector<std::unique_ptr<SceneObject>>&>(o.GetParent()->Children())
+            : const_cast<std::vector<std::unique_ptr<SceneObject>>&>(o.GetScene()->Roots());
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == &o) {
             auto owned = std::move(*it);
@@ -314,9 +322,13 @@ void Lifecycle::AddDestroyListener(std::function<void(SceneObject&)> listener) {
     state().destroyListeners.push_back(std::move(listener));
 }
 
-void Lifecycle::ClearDestroyListeners() { state().destroyListeners.clear(); }
+void Lifecycle::ClearDestroyListeners() {
+    state().destroyListeners.clear();
+}
 
-size_t Lifecycle::LiveBehaviourCount() { return state().live.size() - state().holes; }
+size_t Lifecycle::LiveBehaviourCount() {
+    return state().live.size() - state().holes;
+}
 
 void Lifecycle::Reset() {
     auto& s = state();

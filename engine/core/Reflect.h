@@ -18,11 +18,10 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -112,32 +111,32 @@ constexpr unsigned OverriddenHooks() {
 // In a component or asset class body. Base is the nearest reflected base
 // class, or engine::Behaviour / Component / Asset when there is none; the
 // compiler checks both. Describe is defined in the class's .cpp.
-#define ARVELLE_TYPE(Class, Base)                                                              \
-public:                                                                                        \
-    using ArvelleBase = Base;                                                                  \
-    static constexpr const char* ArvelleTypeName = #Class;                                     \
-    static const ::engine::TypeInfo& StaticType() {                                            \
-        return ::engine::detail::TypeOf<Class>(#Class);                                        \
-    }                                                                                          \
-    const ::engine::TypeInfo* GetTypeInfo() const override {                                   \
-        static_assert(::engine::detail::IsNearestReflectedBase<Class, Base>(),                 \
-                      #Class ": " #Base " must be its nearest reflected base class");          \
-        return &StaticType();                                                                  \
-    }                                                                                          \
-    static void Describe(::engine::Fields<Class>& fields);                                     \
+#define ARVELLE_TYPE(Class, Base)                                                             \
+public:                                                                                       \
+    using ArvelleBase = Base;                                                                 \
+    static constexpr const char* ArvelleTypeName = #Class;                                    \
+    static const ::engine::TypeInfo& StaticType() {                                           \
+        return ::engine::detail::TypeOf<Class>(#Class);                                       \
+    }                                                                                         \
+    const ::engine::TypeInfo* GetTypeInfo() const override {                                  \
+        static_assert(::engine::detail::IsNearestReflectedBase<Class, Base>(),                \
+                      #Class ": " #Base " must be its nearest reflected base class");         \
+        return &StaticType();                                                                 \
+    }                                                                                         \
+    static void Describe(::engine::Fields<Class>& fields);                                    \
     /* Inside the class so that protected and private overrides are seen. */                  \
-    template <class ArvelleSelf = Class>                                                       \
-    static constexpr unsigned ArvelleHooks() {                                                 \
-        return ::engine::detail::OverriddenHooks<decltype(&ArvelleSelf::FixedUpdate),          \
-                                                 decltype(&ArvelleSelf::Update),               \
-                                                 decltype(&ArvelleSelf::LateUpdate)>();        \
-    }                                                                                          \
-    template <class ArvelleExcluded>                                                           \
-        requires(!std::is_same_v<ArvelleExcluded, Class>)                                      \
-    friend ::engine::detail::TypeTag<Class> ArvelleNearestType(const Class*, ArvelleExcluded*) { \
-        return {};                                                                             \
-    }                                                                                          \
-                                                                                               \
+    template <class ArvelleSelf = Class>                                                      \
+    static constexpr unsigned ArvelleHooks() {                                                \
+        return ::engine::detail::OverriddenHooks<decltype(&ArvelleSelf::FixedUpdate),         \
+                                                 decltype(&ArvelleSelf::Update),              \
+                                                 decltype(&ArvelleSelf::LateUpdate)>();       \
+    }                                                                                         \
+    template <class ArvelleExcluded>                                                          \
+    requires(!std::is_same_v<ArvelleExcluded, Class>) friend ::engine::detail::TypeTag<Class> \
+    ArvelleNearestType(const Class*, ArvelleExcluded*) {                                      \
+        return {};                                                                            \
+    }                                                                                         \
+                                                                                              \
 private:
 
 // In an authored struct's body: declares the Describe function that lists its

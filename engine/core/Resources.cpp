@@ -1,16 +1,17 @@
 #include "engine/core/Resources.h"
 
-#include <filesystem>
 #include <algorithm>
-#include <optional>
-#include <thread>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
+#include <thread>
 
-#include "engine/base/StaticState.h"
 #include "engine/async/MainThreadQueue.h"
 #include "engine/base/DataError.h"
 #include "engine/base/DataFile.h"
+#include "engine/base/Log.h"
+#include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
@@ -19,14 +20,14 @@
 #include "engine/core/Template.h"
 #include "engine/core/TextAsset.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
 
 namespace engine {
 
 namespace {
-const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { Resources::Reset(); });
+const bool kResetRegistered =
+    StaticState::OnReset(ResetStage::Platform, [] { Resources::Reset(); });
 }  // namespace
 
 namespace {
@@ -47,8 +48,9 @@ State& state() {
     return s;
 }
 
-const std::vector<std::string_view> kTreeKeys = {"name",       "tag",      "layer",    "active",   "rect",
-                                                  "transform",  "components", "children", "template", "overrides"};
+const std::vector<std::string_view> kTreeKeys = {"name",     "tag",       "layer",      "active",
+                                                 "rect",     "transform", "components", "children",
+                                                 "template", "overrides"};
 
 // An object tree is an object that is empty or carries at least one key of a
 // tree node; the tree reader then checks every key. Anything else that is not
@@ -108,11 +110,14 @@ std::optional<fs::path> Locate(const std::string& path) {
 std::unique_ptr<Asset> Build(const fs::path& file, const std::string* text) {
     auto& s = state();
     std::string ext = file.extension().string();
-    if (ext == ".json") return FromJsonText(text ? *text : DataFile::ReadText(file.string()), file.string());
+    if (ext == ".json")
+        return FromJsonText(text ? *text : DataFile::ReadText(file.string()), file.string());
     if (ext == ".txt")
-        return std::make_unique<TextAsset>(text ? *text : DataFile::ReadText(file.string()), file.string());
+        return std::make_unique<TextAsset>(text ? *text : DataFile::ReadText(file.string()),
+                                           file.string());
     auto it = s.loaders.find(ext);
-    if (it == s.loaders.end()) throw DataError(file.string(), "", "no loader for files of kind " + ext);
+    if (it == s.loaders.end())
+        throw DataError(file.string(), "", "no loader for files of kind " + ext);
     return it->second(file.string());
 }
 
@@ -135,7 +140,8 @@ const bool registered = (RegisterSubsystem(subsystem), true);
 // read) and caches it under its resource path.
 Asset* BuildAndCache(const std::string& path, const fs::path& file, const std::string* text) {
     auto& s = state();
-    if (s.loading.count(path)) throw DataError(file.string(), "", "resource \"" + path + "\" refers to itself");
+    if (s.loading.count(path))
+        throw DataError(file.string(), "", "resource \"" + path + "\" refers to itself");
     s.loading.insert(path);
     std::unique_ptr<Asset> asset;
     try {
@@ -158,18 +164,21 @@ std::string Resources::PathProblem(const std::string& path) {
     if (path.empty()) return "expected a resource path, found an empty one";
     if (path.size() > kMaxPath)
         return "expected a resource path of at most " + std::to_string(kMaxPath) + " characters";
-    if (path.front() == '/') return "expected a path inside the resources folder, found an absolute path";
+    if (path.front() == '/')
+        return "expected a path inside the resources folder, found an absolute path";
     size_t start = 0;
     for (;;) {
         size_t end = path.find('/', start);
-        std::string_view segment(path.data() + start, (end == std::string::npos ? path.size() : end) - start);
+        std::string_view segment(path.data() + start,
+                                 (end == std::string::npos ? path.size() : end) - start);
         if (segment == "..") return "expected a path inside the resources folder, found \"..\"";
         if (segment.size() > kMaxName)
             return "expected resource names of at most " + std::to_string(kMaxName) + " characters";
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    if (path.find('\0') != std::string::npos) return "expected a resource path without NUL characters";
+    if (path.find('\0') != std::string::npos)
+        return "expected a resource path without NUL characters";
     return {};
 }
 
@@ -273,7 +282,8 @@ void CollectPaths(const Json& value, std::vector<std::string>& out) {
 
 void CollectFrom(const SceneObject& object, std::vector<std::string>& out) {
     for (auto& c : object.Components())
-        if (const TypeInfo* type = c->GetTypeInfo()) CollectPaths(detail::WriteFields(*type, c.get(), 0), out);
+        if (const TypeInfo* type = c->GetTypeInfo())
+            CollectPaths(detail::WriteFields(*type, c.get(), 0), out);
     for (auto& child : object.Children()) CollectFrom(*child, out);
 }
 
@@ -284,7 +294,8 @@ size_t Resources::UnloadUnusedAssets() {
     std::set<std::string> held;
     std::vector<std::string> work;
     for (auto& [path, asset] : s.cache)
-        if (!s.fromFiles.count(path) || s.kept.count(path) || s.loading.count(path) || asset->KeepLoaded())
+        if (!s.fromFiles.count(path) || s.kept.count(path) || s.loading.count(path) ||
+            asset->KeepLoaded())
             work.push_back(path);
     SceneManager::ForEachScene([&](Scene& scene) {
         for (auto& root : scene.Roots()) CollectFrom(*root, work);
@@ -296,7 +307,8 @@ size_t Resources::UnloadUnusedAssets() {
         auto it = s.cache.find(path);
         if (it == s.cache.end() || !held.insert(path).second) continue;
         const Asset* asset = it->second.get();
-        if (const TypeInfo* type = asset->GetTypeInfo()) CollectPaths(detail::WriteFields(*type, asset, 0), work);
+        if (const TypeInfo* type = asset->GetTypeInfo())
+            CollectPaths(detail::WriteFields(*type, asset, 0), work);
         if (auto* t = dynamic_cast<const Template*>(asset))
             if (const SceneObject* prototype = t->ReadPrototype()) CollectFrom(*prototype, work);
     }
@@ -317,16 +329,24 @@ size_t Resources::UnloadUnusedAssets() {
     return count;
 }
 
-void Resources::Keep(const std::string& path) { state().kept.insert(path); }
+void Resources::Keep(const std::string& path) {
+    state().kept.insert(path);
+}
 
 void Resources::RegisterLoader(const std::string& extension, Loader loader) {
     state().loaders[extension] = std::move(loader);
 }
 
-uint64_t Resources::Generation() { return state().generation; }
+uint64_t Resources::Generation() {
+    return state().generation;
+}
 
-void Resources::SetRoot(const std::string& folder) { state().root = folder; }
-const std::string& Resources::Root() { return state().root; }
+void Resources::SetRoot(const std::string& folder) {
+    state().root = folder;
+}
+const std::string& Resources::Root() {
+    return state().root;
+}
 
 void Resources::Reset() {
     JoinWorkers();
@@ -359,7 +379,8 @@ void ReadFields(const TypeInfo& type, void* target, const Json& j, LoadContext& 
         const FieldInfo* f = type.FindField(key);
         if (!f) {
             std::string known;
-            type.ForEachField([&](const FieldInfo& fi) { known += (known.empty() ? "" : ", ") + fi.name; });
+            type.ForEachField(
+                [&](const FieldInfo& fi) { known += (known.empty() ? "" : ", ") + fi.name; });
             ctx.At(key, [&] {
                 ctx.Fail("unknown field \"" + key + "\" of " + type.name +
                          (known.empty() ? "" : " (fields: " + known + ")"));
@@ -390,7 +411,9 @@ void FieldTraits<Color>::Read(Color& v, const Json& j, LoadContext& ctx) {
     if (j.is_string()) {
         std::string hex = j.get<std::string>();
         if (hex.size() >= 7 && hex[0] == '#' && (hex.size() == 7 || hex.size() == 9)) {
-            auto byte = [&](size_t at) { return static_cast<float>(std::stoi(hex.substr(at, 2), nullptr, 16)) / 255.0f; };
+            auto byte = [&](size_t at) {
+                return static_cast<float>(std::stoi(hex.substr(at, 2), nullptr, 16)) / 255.0f;
+            };
             try {
                 v = {byte(1), byte(3), byte(5), hex.size() == 9 ? byte(7) : 1.0f};
                 return;
@@ -399,7 +422,8 @@ void FieldTraits<Color>::Read(Color& v, const Json& j, LoadContext& ctx) {
         }
         ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ctx.Fail("expected a colour as [r, g, b] or [r, g, b, a]");
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        ctx.Fail("expected a colour as [r, g, b] or [r, g, b, a]");
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) ctx.Fail("expected colour components as numbers");

@@ -54,7 +54,8 @@ State& state() {
 // Owners stop their routines when they are deactivated or destroyed (and a
 // Behaviour that is freed stops its own), so the scheduler outlives them all;
 // what is left at reset is the routines of objects that still exist.
-const bool kResetRegistered = StaticState::OnReset(ResetStage::Work, [] { RoutineScheduler::Reset(); });
+const bool kResetRegistered =
+    StaticState::OnReset(ResetStage::Work, [] { RoutineScheduler::Reset(); });
 
 Slot* Find(State& s, uint64_t id) {
     auto it = std::lower_bound(s.slots.begin(), s.slots.end(), id,
@@ -99,11 +100,20 @@ void Arm(Slot& slot, const RoutineWait& w, uint64_t frame) {
     slot.kind = w.kind;
     slot.wakeFrame = frame + 1;
     switch (w.kind) {
-        case RoutineWait::Kind::NextFrame: break;
-        case RoutineWait::Kind::Scaled: slot.wakeTime = Time::time + w.seconds; break;
-        case RoutineWait::Kind::Unscaled: slot.wakeTime = Time::unscaledTime + w.seconds; break;
-        case RoutineWait::Kind::Until: slot.predicate = w.predicate; break;
-        case RoutineWait::Kind::Task: slot.task = w.task; break;
+        case RoutineWait::Kind::NextFrame:
+            break;
+        case RoutineWait::Kind::Scaled:
+            slot.wakeTime = Time::time + w.seconds;
+            break;
+        case RoutineWait::Kind::Unscaled:
+            slot.wakeTime = Time::unscaledTime + w.seconds;
+            break;
+        case RoutineWait::Kind::Until:
+            slot.predicate = w.predicate;
+            break;
+        case RoutineWait::Kind::Task:
+            slot.task = w.task;
+            break;
     }
 }
 
@@ -141,7 +151,9 @@ void Compact(State& s) {
 
 }  // namespace
 
-void Routine::promise_type::unhandled_exception() { Log::Exception(std::current_exception()); }
+void Routine::promise_type::unhandled_exception() {
+    Log::Exception(std::current_exception());
+}
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
@@ -202,7 +214,8 @@ void RoutineScheduler::Tick() {
         const Slot& slot = s.slots[i];
         if (!slot.handle || slot.stopped || frame < slot.wakeFrame) continue;
         switch (slot.kind) {
-            case RoutineWait::Kind::NextFrame: break;
+            case RoutineWait::Kind::NextFrame:
+                break;
             case RoutineWait::Kind::Scaled:
                 if (time < slot.wakeTime) continue;
                 break;

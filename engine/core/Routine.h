@@ -47,7 +47,9 @@ struct RoutineWait {
 // The waits below carry this tag; they only describe the wait and leave
 // resuming to the scheduler.
 template <class A>
-concept RoutineAwaitable = requires { typename std::remove_cvref_t<A>::RoutineWaitTag; };
+concept RoutineAwaitable = requires {
+    typename std::remove_cvref_t<A>::RoutineWaitTag;
+};
 
 template <class T>
 struct IsTask : std::false_type {};
@@ -61,7 +63,9 @@ class Routine {
 public:
     struct promise_type {
         RoutineWait wait;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -78,8 +82,8 @@ public:
         // An awaitable that resumes the coroutine itself (a task continuation,
         // a callback) would resume the routine behind the scheduler's back.
         template <class A>
-            requires(!RoutineAwaitable<A> && !IsTask<std::remove_cvref_t<A>>::value)
-        void await_transform(A&&) = delete;
+        requires(!RoutineAwaitable<A> &&
+                 !IsTask<std::remove_cvref_t<A>>::value) void await_transform(A&&) = delete;
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -108,7 +112,8 @@ struct WaitForSeconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        h.promise().wait.kind = seconds > 0 ? RoutineWait::Kind::Scaled : RoutineWait::Kind::NextFrame;
+        h.promise().wait.kind =
+            seconds > 0 ? RoutineWait::Kind::Scaled : RoutineWait::Kind::NextFrame;
         h.promise().wait.seconds = seconds;
     }
     void await_resume() const noexcept {}
@@ -121,7 +126,8 @@ struct WaitForSecondsRealtime {
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        h.promise().wait.kind = seconds > 0 ? RoutineWait::Kind::Unscaled : RoutineWait::Kind::NextFrame;
+        h.promise().wait.kind =
+            seconds > 0 ? RoutineWait::Kind::Unscaled : RoutineWait::Kind::NextFrame;
         h.promise().wait.seconds = seconds;
     }
     void await_resume() const noexcept {}
@@ -130,7 +136,9 @@ struct WaitForSecondsRealtime {
 struct WaitForNextFrame {
     using RoutineWaitTag = void;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { h.promise().wait.kind = RoutineWait::Kind::NextFrame; }
+    void await_suspend(Routine::Handle h) const {
+        h.promise().wait.kind = RoutineWait::Kind::NextFrame;
+    }
     void await_resume() const noexcept {}
 };
 

@@ -3,20 +3,21 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/base/StaticState.h"
 #include "engine/base/DataError.h"
 #include "engine/base/DataFile.h"
+#include "engine/base/Log.h"
+#include "engine/base/StaticState.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneObject.h"
-#include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
 
 namespace engine {
 
 namespace {
-const bool kResetRegistered = StaticState::OnReset(ResetStage::Scene, [] { SceneManager::Reset(); });
+const bool kResetRegistered =
+    StaticState::OnReset(ResetStage::Scene, [] { SceneManager::Reset(); });
 }  // namespace
 
 namespace {
@@ -45,11 +46,15 @@ State& state() {
 // folder; only the command line may name a scene file anywhere.
 void CheckSceneName(const std::string& name, const std::string& file, const std::string& where) {
     std::string problem;
-    if (name.empty()) problem = "expected a scene name, found an empty one";
-    else if (name.front() == '/') problem = "expected a scene name inside the scenes folder, found an absolute path";
-    else if (name == ".." || name.starts_with("../") || name.ends_with("/..") || name.find("/../") != std::string::npos)
+    if (name.empty())
+        problem = "expected a scene name, found an empty one";
+    else if (name.front() == '/')
+        problem = "expected a scene name inside the scenes folder, found an absolute path";
+    else if (name == ".." || name.starts_with("../") || name.ends_with("/..") ||
+             name.find("/../") != std::string::npos)
         problem = "expected a scene name inside the scenes folder, found \"..\"";
-    else if (name.size() > 1024 || name.find('\0') != std::string::npos) problem = "expected a scene name of at most 1024 characters";
+    else if (name.size() > 1024 || name.find('\0') != std::string::npos)
+        problem = "expected a scene name of at most 1024 characters";
     if (!problem.empty()) throw DataError(file, where, problem + " (\"" + name + "\")");
 }
 
@@ -68,7 +73,9 @@ void Replace(const std::string& name, int index, const Json& tree, const std::st
     s.sceneChanged.Raise(prev, *s.active);
 }
 
-bool IsFilePath(const std::string& nameOrFile) { return nameOrFile.ends_with(".json"); }
+bool IsFilePath(const std::string& nameOrFile) {
+    return nameOrFile.ends_with(".json");
+}
 
 std::string FileFor(const std::string& nameOrFile) {
     if (IsFilePath(nameOrFile)) return nameOrFile;
@@ -79,7 +86,8 @@ void LoadFile(const std::string& file) {
     Json tree = DataFile::Read(file);
     std::string name = fs::path(file).stem().string();
     if (tree.is_object() && tree.contains("name")) {
-        if (!tree["name"].is_string()) throw DataError(file, "/name", "expected the scene's name as a string");
+        if (!tree["name"].is_string())
+            throw DataError(file, "/name", "expected the scene's name as a string");
         name = tree["name"].get<std::string>();
     }
     const auto& list = SceneManager::BuildList();
@@ -120,7 +128,9 @@ const std::vector<std::string>& SceneManager::BuildList() {
     return *s.buildList;
 }
 
-int SceneManager::SceneCountInBuildSettings() { return static_cast<int>(BuildList().size()); }
+int SceneManager::SceneCountInBuildSettings() {
+    return static_cast<int>(BuildList().size());
+}
 
 Scene& SceneManager::GetActiveScene() {
     auto& s = state();
@@ -143,13 +153,16 @@ void SceneManager::LoadScene(int buildIndex) {
     state().pending = PendingLoad{list[static_cast<size_t>(buildIndex)], 0, nullptr};
 }
 
-void SceneManager::LoadScene(const std::string& nameOrFile) { state().pending = PendingLoad{nameOrFile, 0, nullptr}; }
+void SceneManager::LoadScene(const std::string& nameOrFile) {
+    state().pending = PendingLoad{nameOrFile, 0, nullptr};
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncOperation>();
     const auto& list = BuildList();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
-        Log::Error("SceneManager:LoadSceneAsync: no scene at build index " + std::to_string(buildIndex));
+        Log::Error("SceneManager:LoadSceneAsync: no scene at build index " +
+                   std::to_string(buildIndex));
         op->isDone = true;
         return op;
     }

@@ -1,11 +1,11 @@
 #include "engine/core/SceneObject.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -61,7 +61,8 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
 }
 
 Component& SceneObject::AddComponent(const TypeInfo& type) {
-    if (!type.createComponent) throw std::invalid_argument("type " + type.name + " cannot be added as a component");
+    if (!type.createComponent)
+        throw std::invalid_argument("type " + type.name + " cannot be added as a component");
     auto c = type.createComponent();
     Component& ref = *c;
     Attach(std::move(c));
@@ -83,7 +84,8 @@ SceneObject* FindIn(SceneObject& o, const std::function<bool(SceneObject&)>& mat
         if (auto* f = FindIn(*c, match)) return f;
     return nullptr;
 }
-void CollectIn(SceneObject& o, const std::function<bool(SceneObject&)>& match, std::vector<SceneObject*>& out) {
+void CollectIn(SceneObject& o, const std::function<bool(SceneObject&)>& match,
+               std::vector<SceneObject*>& out) {
     if (!o.IsActiveInHierarchy()) return;
     if (match(o)) out.push_back(&o);
     for (auto& c : o.Children()) CollectIn(*c, match, out);
@@ -121,7 +123,8 @@ SceneObject* SceneObject::FindWithTag(const std::string& tag) {
 std::vector<SceneObject*> SceneObject::FindObjectsWithTag(const std::string& tag) {
     std::vector<SceneObject*> out;
     ForEachRoot([&](SceneObject& root) {
-        CollectIn(root, [&](SceneObject& o) { return o.CompareTag(tag); }, out);
+        CollectIn(
+            root, [&](SceneObject& o) { return o.CompareTag(tag); }, out);
         return true;
     });
     return out;
@@ -130,7 +133,8 @@ std::vector<SceneObject*> SceneObject::FindObjectsWithTag(const std::string& tag
 void SceneObject::DontDestroyOnLoad(SceneObject& object) {
     SceneObject* root = &object;
     while (root->parent_) root = root->parent_;
-    if (root != &object) Log::Warning("DontDestroyOnLoad only works for root objects; moving its root");
+    if (root != &object)
+        Log::Warning("DontDestroyOnLoad only works for root objects; moving its root");
     Scene& from = *root->scene_;
     Scene& to = SceneManager::PersistentScene();
     if (&from == &to) return;

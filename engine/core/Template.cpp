@@ -49,9 +49,17 @@ Template::Root Template::ReadRoot() const {
     return {root->IsActiveSelf(), t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
 }
 
-bool Template::RootActive() const { return ReadRoot().active; }
-Vector3 Template::RootPosition() const { return ReadRoot().position; }
-Quaternion Template::RootRotation() const { return ReadRoot().rotation; }
-Vector3 Template::RootScale() const { return ReadRoot().scale; }
+bool Template::RootActive() const {
+    return ReadRoot().active;
+}
+Vector3 Template::RootPosition() const {
+    return ReadRoot().position;
+}
+Quaternion Template::RootRotation() const {
+    return ReadRoot().rotation;
+}
+Vector3 Template::RootScale() const {
+    return ReadRoot().scale;
+}
 
 }  // namespace engine

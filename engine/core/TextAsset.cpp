@@ -1,9 +1,9 @@
 #include "engine/core/TextAsset.h"
 
-
 namespace engine {
 
-TextAsset::TextAsset(std::string text, std::string file) : text_(std::move(text)), file_(std::move(file)) {}
+TextAsset::TextAsset(std::string text, std::string file)
+    : text_(std::move(text)), file_(std::move(file)) {}
 
 TextAsset::TextAsset(std::string text, engine::Json document, std::string file)
     : text_(std::move(text)), file_(std::move(file)), document_(std::move(document)) {}

@@ -2,12 +2,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/base/Log.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
-#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -25,7 +25,9 @@ Matrix4 Transform::LocalToWorldMatrix() const {
     return parent ? parent->LocalToWorldMatrix() * local : local;
 }
 
-Matrix4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Matrix4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
 Vector3 Transform::Position() const {
     Transform* parent = GetParent();
@@ -92,16 +94,21 @@ Transform& Transform::Root() {
     return *t;
 }
 
-int Transform::ChildCount() const { return static_cast<int>(Owner().children_.size()); }
+int Transform::ChildCount() const {
+    return static_cast<int>(Owner().children_.size());
+}
 
-Transform& Transform::GetChild(int index) const { return *Owner().children_.at(static_cast<size_t>(index))->transform_; }
+Transform& Transform::GetChild(int index) const {
+    return *Owner().children_.at(static_cast<size_t>(index))->transform_;
+}
 
 Transform* Transform::Find(const std::string& path) const {
     const Transform* t = this;
     size_t start = 0;
     while (t && start <= path.size()) {
         size_t end = path.find('/', start);
-        std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string part =
+            path.substr(start, end == std::string::npos ? std::string::npos : end - start);
         const Transform* next = nullptr;
         if (part.empty() || part == ".") {
             next = t;
@@ -129,7 +136,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 namespace {
 std::vector<std::unique_ptr<SceneObject>>& Siblings(SceneObject& o) {
-    if (o.GetParent()) return const_cast<std::vector<std::unique_ptr<SceneObject>>&>(o.GetParent()->Children());
+    if (o.GetParent())
+        return const_cast<std::vector<std::unique_ptr<SceneObject>>&>(o.GetParent()->Children());
     return const_cast<std::vector<std::unique_ptr<SceneObject>>&>(o.GetScene()->Roots());
 }
 }  // namespace
@@ -151,13 +159,16 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, std::move(owned));
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(Siblings(Owner()).size()) - 1); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<int>(Siblings(Owner()).size()) - 1);
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SceneObject& self = Owner();
     if (parent == GetParent()) return;
     if (parent && parent->IsChildOf(*this)) {
-        Log::Error("Transform:SetParent: \"" + self.GetName() + "\" cannot become a child of its own descendant");
+        Log::Error("Transform:SetParent: \"" + self.GetName() +
+                   "\" cannot become a child of its own descendant");
         return;
     }
     bool wasActive = self.IsActiveInHierarchy();

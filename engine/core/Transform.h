@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "engine/base/Math.h"
 #include "engine/core/Component.h"
 #include "engine/core/Reflect.h"
-#include "engine/base/Math.h"
 
 namespace engine {
 

@@ -111,8 +111,10 @@ SceneObject& TreeBuilder::Node(const Json& node, const std::string& file, const 
     } else {
         // Checked before the values are taken, so a wrong type is a data
         // error at its path rather than a library exception.
-        if (node.contains("rect") && !node["rect"].is_boolean()) throw DataError(file, where + "/rect", "expected bool");
-        if (node.contains("name") && !node["name"].is_string()) throw DataError(file, where + "/name", "expected string");
+        if (node.contains("rect") && !node["rect"].is_boolean())
+            throw DataError(file, where + "/rect", "expected bool");
+        if (node.contains("name") && !node["name"].is_string())
+            throw DataError(file, where + "/name", "expected string");
         bool rect = node.value("rect", false);
         if (node.contains("transform") && node["transform"].is_object())
             for (auto& k : kRectKeys) rect = rect || node["transform"].contains(k);

@@ -8,7 +8,8 @@
 namespace engine {
 
 SceneObject& TreeCloner::Clone(const SceneObject& original, Transform* parent,
-                               const std::string& name, const RootPose* pose, std::optional<bool> rootActive) {
+                               const std::string& name, const RootPose* pose,
+                               std::optional<bool> rootActive) {
     TreeCloner cloner;
     SceneObject& root = cloner.Structure(original, parent, true);
     for (auto& [from, to] : cloner.pairs_)

@@ -42,13 +42,16 @@ namespace detail {
 void UnregisteredType(const char* name) {
     // A missing registration line would otherwise read as a type without
     // fields: clones and save records would silently lose data.
-    std::fprintf(stderr, "type %s is used before it is registered; add it to its layer's registration file\n",
-                 name);
+    std::fprintf(
+        stderr,
+        "type %s is used before it is registered; add it to its layer's registration file\n", name);
     std::abort();
 }
 }  // namespace detail
 
-void LoadContext::Fail(const std::string& what) const { throw DataError(file, where, what); }
+void LoadContext::Fail(const std::string& what) const {
+    throw DataError(file, where, what);
+}
 
 void TypeRegistry::Add(const TypeInfo& type) {
     registry().byName[type.name] = &type;

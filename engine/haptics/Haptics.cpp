@@ -1,8 +1,8 @@
 #include "engine/haptics/Haptics.h"
 
 #include "engine/base/StaticState.h"
-#include "engine/platform/Preferences.h"
 #include "engine/base/Time.h"
+#include "engine/platform/Preferences.h"
 
 namespace engine {
 

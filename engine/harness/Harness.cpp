@@ -23,7 +23,8 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
     Engine::Reset();
     Journal().clear();
     std::string pattern = (fs::temp_directory_path() / "arvelle-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("Harness: cannot create a temporary folder");
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("Harness: cannot create a temporary folder");
     root_ = pattern;
     dataDir_ = options_.dataDir.empty() ? root_ + "/data" : options_.dataDir;
     cacheDir_ = root_ + "/cache";
@@ -63,7 +64,9 @@ SceneObject& Harness::Instantiate(const std::string& json) {
     return Instantiator::FromJson(Json::parse(json), "<test>");
 }
 
-void Harness::LoadScene(const std::string& json) { SceneManager::LoadSceneFromJson(json, "<test scene>"); }
+void Harness::LoadScene(const std::string& json) {
+    SceneManager::LoadSceneFromJson(json, "<test scene>");
+}
 
 void Harness::WriteResource(const std::string& path, const std::string& contents) {
     // Test resources live in the test's own folder; the resource root moves
@@ -71,7 +74,8 @@ void Harness::WriteResource(const std::string& path, const std::string& contents
     if (Resources::Root() != resourcesDir_) {
         fs::create_directories(resourcesDir_);
         const fs::path real = fs::path(Folders::AssetsPath()) / "Resources";
-        for (auto& entry : fs::directory_iterator(fs::exists(real) ? real : fs::path(resourcesDir_))) {
+        for (auto& entry :
+             fs::directory_iterator(fs::exists(real) ? real : fs::path(resourcesDir_))) {
             std::error_code ec;
             fs::create_symlink(entry.path(), fs::path(resourcesDir_) / entry.path().filename(), ec);
         }
@@ -103,10 +107,18 @@ void Harness::PointerMove(float x, float y) {
 
 // Released where the pointer was last put, even before a frame sampled it, so
 // that a tap within one frame lands where it was pressed.
-void Harness::PointerUp() { Input::SetPointer(false, pointer_); }
+void Harness::PointerUp() {
+    Input::SetPointer(false, pointer_);
+}
 
-bool Harness::Click(const std::string& objectPath) { return Input::ClickObject(objectPath); }
-void Harness::Pause(bool paused) { Application::SetPaused(paused); }
-void Harness::Focus(bool focused) { Application::SetFocused(focused); }
+bool Harness::Click(const std::string& objectPath) {
+    return Input::ClickObject(objectPath);
+}
+void Harness::Pause(bool paused) {
+    Application::SetPaused(paused);
+}
+void Harness::Focus(bool focused) {
+    Application::SetFocused(focused);
+}
 
 }  // namespace engine

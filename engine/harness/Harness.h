@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/SceneObject.h"
-#include "engine/base/Log.h"
+#include "engine/runtime/Engine.h"
 
 namespace engine {
 

@@ -36,10 +36,18 @@ State& state() {
 
 }  // namespace
 
-bool Input::PointerWentDown() { return state().wentDown; }
-bool Input::PointerWentUp() { return state().wentUp; }
-bool Input::PointerHeld() { return state().held; }
-Vector2 Input::PointerPosition() { return state().position; }
+bool Input::PointerWentDown() {
+    return state().wentDown;
+}
+bool Input::PointerWentUp() {
+    return state().wentUp;
+}
+bool Input::PointerHeld() {
+    return state().held;
+}
+Vector2 Input::PointerPosition() {
+    return state().position;
+}
 
 void Input::SetPointer(bool down, Vector2 position) {
     auto& s = state();
@@ -49,12 +57,22 @@ void Input::SetPointer(bool down, Vector2 position) {
     s.rawPosition = position;
 }
 
-bool Input::ClickObject(const std::string& path) { return clickHandler() && clickHandler()(path); }
-void Input::SetClickHandler(std::function<bool(const std::string&)> handler) { clickHandler() = std::move(handler); }
+bool Input::ClickObject(const std::string& path) {
+    return clickHandler() && clickHandler()(path);
+}
+void Input::SetClickHandler(std::function<bool(const std::string&)> handler) {
+    clickHandler() = std::move(handler);
+}
 
-bool Input::AnyKeyWentDown() { return state().anyKeyWentDown; }
-bool Input::AnyKeyHeld() { return state().anyKeyHeld; }
-bool Input::KeyHeld(const std::string& key) { return state().keysDown.count(key) != 0; }
+bool Input::AnyKeyWentDown() {
+    return state().anyKeyWentDown;
+}
+bool Input::AnyKeyHeld() {
+    return state().anyKeyHeld;
+}
+bool Input::KeyHeld(const std::string& key) {
+    return state().keysDown.count(key) != 0;
+}
 
 void Input::SetKey(const std::string& key, bool down) {
     auto& s = state();
@@ -66,7 +84,9 @@ void Input::SetKey(const std::string& key, bool down) {
     }
 }
 
-void Input::SetPointerPosition(Vector2 position) { state().rawPosition = position; }
+void Input::SetPointerPosition(Vector2 position) {
+    state().rawPosition = position;
+}
 
 void Input::Sample() {
     auto& s = state();
@@ -81,6 +101,8 @@ void Input::Sample() {
     s.keyPressedSinceSample = false;
 }
 
-void Input::Reset() { state() = State{}; }
+void Input::Reset() {
+    state() = State{};
+}
 
 }  // namespace engine

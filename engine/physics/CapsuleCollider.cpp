@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/ShapeOverlap.h"
-#include "engine/base/Log.h"
 
 namespace engine {
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/base/Math.h"
 #include "engine/core/Component.h"
 #include "engine/core/Reflect.h"
-#include "engine/base/Math.h"
 
 class btCollisionObject;
 class btCollisionShape;

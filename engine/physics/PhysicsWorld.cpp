@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/base/Profiler.h"
+#include "engine/base/StaticState.h"
 #include "engine/base/Time.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -14,8 +16,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeOverlap.h"
 #include "engine/physics/WorldPose.h"
-#include "engine/base/Profiler.h"
-#include "engine/base/StaticState.h"
 
 namespace engine {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/Math.h"
 #include "engine/core/Component.h"
 #include "engine/core/Reflect.h"
-#include "engine/base/Math.h"
 
 class btRigidBody;
 class btCompoundShape;

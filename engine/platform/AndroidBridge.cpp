@@ -43,7 +43,8 @@ const JavaClass& FindClass(const std::string& className) {
     return it->second;
 }
 
-const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { AndroidBridge::Reset(); });
+const bool kResetRegistered =
+    StaticState::OnReset(ResetStage::Platform, [] { AndroidBridge::Reset(); });
 
 }  // namespace
 

@@ -8,13 +8,14 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/base/StaticState.h"
 #include "engine/base/Log.h"
+#include "engine/base/StaticState.h"
 
 namespace engine {
 
 namespace {
-const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { Application::Reset(); });
+const bool kResetRegistered =
+    StaticState::OnReset(ResetStage::Platform, [] { Application::Reset(); });
 }  // namespace
 
 namespace {
@@ -251,7 +252,11 @@ void Application::Reset() {
     identity() = Identity{};
 }
 
-void Application::SetComponentDelivery(ComponentDelivery deliver) { state().deliver = deliver; }
-void Application::SetHeadless(bool headless) { state().headless = headless; }
+void Application::SetComponentDelivery(ComponentDelivery deliver) {
+    state().deliver = deliver;
+}
+void Application::SetHeadless(bool headless) {
+    state().headless = headless;
+}
 
 }  // namespace engine

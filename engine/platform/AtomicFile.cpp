@@ -10,8 +10,8 @@
 #include "engine/base/StaticState.h"
 #include "engine/core/Fields.h"
 
-ARVELLE_ENUM(engine::AtomicFile::Step, "CreateTemp", "WriteData", "SyncData", "CloseTemp",
-             "Rename", "SyncFolder");
+ARVELLE_ENUM(engine::AtomicFile::Step, "CreateTemp", "WriteData", "SyncData", "CloseTemp", "Rename",
+             "SyncFolder");
 
 namespace engine {
 
@@ -22,7 +22,8 @@ AtomicFile::FaultHook& faultHook() {
     return hook;
 }
 
-const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { faultHook() = nullptr; });
+const bool kResetRegistered =
+    StaticState::OnReset(ResetStage::Platform, [] { faultHook() = nullptr; });
 
 bool Allowed(AtomicFile::Step step) {
     return !faultHook() || faultHook()(step);

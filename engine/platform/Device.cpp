@@ -16,11 +16,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/base/StaticState.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Folders.h"
-#include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -121,8 +121,8 @@ std::string StoredIdentifier() {
     fs::create_directories(file.parent_path(), ec);
     std::string error;
     if (!AtomicFile::Write(file.string(), generated + "\n", error))
-        Log::Warning("Device: cannot store the device identifier in " + file.string() + ": " + error +
-                     "; it will change at the next start");
+        Log::Warning("Device: cannot store the device identifier in " + file.string() + ": " +
+                     error + "; it will change at the next start");
     return generated;
 }
 

@@ -128,12 +128,15 @@ void Folders::SetTemporaryCachePath(const std::string& path) {
 
 void Folders::RequireUsable() {
     const std::pair<const char*, std::string> folders[] = {{"data", PersistentDataPath()},
-                                                            {"cache", TemporaryCachePath()}};
+                                                           {"cache", TemporaryCachePath()}};
     for (auto& [what, path] : folders)
         if (std::string problem = Problem(path); !problem.empty())
-            throw std::runtime_error(std::string("the ") + what + " folder \"" + path + "\" " + problem);
+            throw std::runtime_error(std::string("the ") + what + " folder \"" + path + "\" " +
+                                     problem);
 }
 
-void Folders::Reset() { state() = State{}; }
+void Folders::Reset() {
+    state() = State{};
+}
 
 }  // namespace engine

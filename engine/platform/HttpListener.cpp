@@ -11,9 +11,9 @@
 #include <mutex>
 
 #include "engine/async/MainThreadQueue.h"
+#include "engine/base/Log.h"
 #include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
-#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -361,7 +361,8 @@ public:
 
 ListenerShutdown stopper;
 const bool registered = (RegisterSubsystem(stopper), true);
-const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { HttpListener::StopAll(); });
+const bool kResetRegistered =
+    StaticState::OnReset(ResetStage::Services, [] { HttpListener::StopAll(); });
 
 }  // namespace
 

@@ -17,13 +17,13 @@
 
 #include "engine/base/DataError.h"
 #include "engine/base/DataFile.h"
+#include "engine/base/Log.h"
 #include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
+#include "engine/base/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Folders.h"
-#include "engine/base/Log.h"
-#include "engine/base/Time.h"
 
 namespace fs = std::filesystem;
 
@@ -175,12 +175,14 @@ void MoveAside(const std::string& file, const std::string& reason) {
     std::string error;
     const std::string aside = DataFile::SetAside(file, error);
     if (aside.empty()) {
-        Log::Error("Preferences: \"" + file + "\" is not a valid preference store (" + DataError::Printable(reason) +
-                   ") and cannot be moved aside: " + error + "; starting empty");
+        Log::Error("Preferences: \"" + file + "\" is not a valid preference store (" +
+                   DataError::Printable(reason) + ") and cannot be moved aside: " + error +
+                   "; starting empty");
         return;
     }
-    Log::Warning("Preferences: \"" + file + "\" is not a valid preference store (" + DataError::Printable(reason) +
-                 "); moved it to \"" + aside + "\" and started empty");
+    Log::Warning("Preferences: \"" + file + "\" is not a valid preference store (" +
+                 DataError::Printable(reason) + "); moved it to \"" + aside +
+                 "\" and started empty");
 }
 
 // --- state (callers hold the lock) ---------------------------------------
@@ -302,7 +304,8 @@ public:
 
 PreferencesSubsystem subsystem;
 const bool registered = (RegisterSubsystem(subsystem), true);
-const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { Preferences::Reset(); });
+const bool kResetRegistered =
+    StaticState::OnReset(ResetStage::Services, [] { Preferences::Reset(); });
 
 }  // namespace
 
@@ -370,6 +373,5 @@ void Preferences::Reset() {
 std::string Preferences::FilePath() {
     return FileIn(Folders::PersistentDataPath());
 }
-
 
 }  // namespace engine

@@ -39,7 +39,6 @@ public:
 
     // The store file in the current data folder.
     static std::string FilePath();
-
 };
 
 }  // namespace engine

@@ -55,7 +55,8 @@ bool Digits(const std::string& text, size_t at, size_t count, int& out) {
     return true;
 }
 
-const bool kResetRegistered = StaticState::OnReset(ResetStage::Platform, [] { WallClock::Reset(); });
+const bool kResetRegistered =
+    StaticState::OnReset(ResetStage::Platform, [] { WallClock::Reset(); });
 
 }  // namespace
 

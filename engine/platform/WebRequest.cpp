@@ -76,7 +76,8 @@ public:
 
 WebRequestPump pump;
 const bool registered = (RegisterSubsystem(pump), true);
-const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { WebRequest::AbortAll(); });
+const bool kResetRegistered =
+    StaticState::OnReset(ResetStage::Services, [] { WebRequest::AbortAll(); });
 
 }  // namespace
 

@@ -4,24 +4,23 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
-
-#include <algorithm>
 #include <stdexcept>
 
+#include "engine/base/Log.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/base/Log.h"
 #include "engine/platform/Folders.h"
 #include "engine/render/FontLocator.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/PrimitiveMeshes.h"
 #include "engine/rope/Rope.h"
 #include "engine/rope/RopeMaterial.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/ui/ImageMesh.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/Texture.h"
@@ -133,7 +132,8 @@ bool DefaultView(int width, int height, Matrix4& view, Matrix4& projection) {
                         : glm::translate(Matrix4(1), Vector3(0, 5, -10));
     // Our camera looks along +Z; GL's view space looks along -Z.
     view = glm::scale(Matrix4(1), Vector3(1, 1, -1)) * glm::inverse(world);
-    projection = glm::perspective(glm::radians(60.0f), static_cast<float>(width) / std::max(1, height), 0.3f, 1000.0f);
+    projection = glm::perspective(glm::radians(60.0f),
+                                  static_cast<float>(width) / std::max(1, height), 0.3f, 1000.0f);
     return true;
 }
 
@@ -152,16 +152,19 @@ void ForEachEnabled(SceneObject& o, F&& f) {
 
 // A point of a rectangle given by its corners (bottom left, top left, top
 // right, bottom right) at fractions (x, y) of its width and height.
-Vector3 Inside(const Vector3 c[4], float x, float y) { return c[0] + (c[3] - c[0]) * x + (c[1] - c[0]) * y; }
+Vector3 Inside(const Vector3 c[4], float x, float y) {
+    return c[0] + (c[3] - c[0]) * x + (c[1] - c[0]) * y;
+}
 
 void Push(std::vector<float>& out, const Vector3& p, Vector2 uv) {
     out.insert(out.end(), {p.x, p.y, p.z, uv.x, uv.y});
 }
 
 // Two triangles over the part (min .. max, in fractions) of a rectangle.
-void PushQuad(std::vector<float>& out, const Vector3 c[4], Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax) {
-    const Vector3 a = Inside(c, min.x, min.y), b = Inside(c, max.x, min.y), d = Inside(c, max.x, max.y),
-                  e = Inside(c, min.x, max.y);
+void PushQuad(std::vector<float>& out, const Vector3 c[4], Vector2 min, Vector2 max, Vector2 uvMin,
+              Vector2 uvMax) {
+    const Vector3 a = Inside(c, min.x, min.y), b = Inside(c, max.x, min.y),
+                  d = Inside(c, max.x, max.y), e = Inside(c, min.x, max.y);
     Push(out, a, uvMin);
     Push(out, b, {uvMax.x, uvMin.y});
     Push(out, d, uvMax);
@@ -172,7 +175,9 @@ void PushQuad(std::vector<float>& out, const Vector3 c[4], Vector2 min, Vector2 
 
 }  // namespace
 
-void GlRenderer::SetViewProvider(ViewProvider provider) { viewProvider() = std::move(provider); }
+void GlRenderer::SetViewProvider(ViewProvider provider) {
+    viewProvider() = std::move(provider);
+}
 
 GlRenderer::GlRenderer() {
     meshProgram_ = Link(kMeshVertex, kMeshFragment);
@@ -180,18 +185,20 @@ GlRenderer::GlRenderer() {
     glGenVertexArrays(1, &meshVao_);
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
-    for (PrimitiveMesh kind : {PrimitiveMesh::Cube, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
-                               PrimitiveMesh::Cylinder, PrimitiveMesh::Plane, PrimitiveMesh::Quad}) {
+    for (PrimitiveMesh kind :
+         {PrimitiveMesh::Cube, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
+          PrimitiveMesh::Cylinder, PrimitiveMesh::Plane, PrimitiveMesh::Quad}) {
         auto vertices = BuildPrimitive(kind);
         Mesh m;
         glGenBuffers(1, &m.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                     vertices.data(), GL_STATIC_DRAW);
         m.count = static_cast<int>(vertices.size());
         meshes_[kind] = m;
     }
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) Log::Warning(std::string("Renderer: no text: ") + TTF_GetError());
+    if (TTF_WasInit() == 0 && TTF_Init() != 0)
+        Log::Warning(std::string("Renderer: no text: ") + TTF_GetError());
 }
 
 GlRenderer::~GlRenderer() {
@@ -280,12 +287,14 @@ unsigned GlRenderer::Upload(const Texture* texture) {
     gpu.lastUsed = frame_;
     glBindTexture(GL_TEXTURE_2D, gpu.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture->Pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->Width(), texture->Height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->Pixels().data());
     const bool point = texture->filterMode == Texture::FilterMode::Point;
-    const GLint wrap = texture->wrapMode == Texture::WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    const GLint wrap =
+        texture->wrapMode == Texture::WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -302,8 +311,10 @@ void GlRenderer::DrawMeshes(const Matrix4& vp) {
     GLint uvScale = glGetUniformLocation(meshProgram_, "uUvScale");
     GLint uvOffset = glGetUniformLocation(meshProgram_, "uUvOffset");
     glUniform1i(glGetUniformLocation(meshProgram_, "uTexture"), 0);
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uLight"), 1, glm::value_ptr(glm::normalize(Vector3(0.3f, -1, 0.5f))));
-    auto draw = [&](PrimitiveMesh kind, const Matrix4& world, const Color& c, const Material* material) {
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uLight"), 1,
+                 glm::value_ptr(glm::normalize(Vector3(0.3f, -1, 0.5f))));
+    auto draw = [&](PrimitiveMesh kind, const Matrix4& world, const Color& c,
+                    const Material* material) {
         const Mesh& m = meshes_[kind];
         Matrix4 full = vp * world;
         glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(full));
@@ -328,7 +339,8 @@ void GlRenderer::DrawMeshes(const Matrix4& vp) {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         glDrawArrays(GL_TRIANGLES, 0, m.count);
     };
     SceneManager::ForEachScene([&](Scene& scene) {
@@ -348,7 +360,8 @@ void GlRenderer::DrawMeshes(const Matrix4& vp) {
                     float length = glm::length(d);
                     if (length < 1e-5f) continue;
                     Matrix4 world = glm::translate(Matrix4(1), (p[i] + p[i + 1]) * 0.5f) *
-                                    glm::mat4_cast(math::LookRotation(d)) * glm::scale(Matrix4(1), {width, width, length});
+                                    glm::mat4_cast(math::LookRotation(d)) *
+                                    glm::scale(Matrix4(1), {width, width, length});
                     draw(PrimitiveMesh::Cube, world, rope.GetColor(), nullptr);
                 }
             });
@@ -365,7 +378,8 @@ void GlRenderer::DrawParticles(const Matrix4& vp, const Matrix4& view) {
     SceneManager::ForEachScene([&](Scene& scene) {
         for (auto& root : scene.Roots())
             ForEachEnabled<ParticleSystem>(*root, [&](ParticleSystem& system) {
-                const unsigned texture = system.material ? Upload(system.material->texture.Get()) : 0;
+                const unsigned texture =
+                    system.material ? Upload(system.material->texture.Get()) : 0;
                 // One batch per system: position, texture coordinate and colour per vertex.
                 std::vector<float> v;
                 v.reserve(system.ParticleCount() * 6 * 9);
@@ -374,29 +388,36 @@ void GlRenderer::DrawParticles(const Matrix4& vp, const Matrix4& view) {
                     if (c.a <= 0) continue;
                     const float half = system.SizeOf(p) / 2;
                     const Vector3 at = system.WorldPosition(p);
-                    const Vector3 corner[4] = {at - right * half - up * half, at + right * half - up * half,
-                                               at + right * half + up * half, at - right * half + up * half};
+                    const Vector3 corner[4] = {
+                        at - right * half - up * half, at + right * half - up * half,
+                        at + right * half + up * half, at - right * half + up * half};
                     const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                     for (int k : {0, 1, 2, 0, 2, 3})
-                        v.insert(v.end(), {corner[k].x, corner[k].y, corner[k].z, uv[k].x, uv[k].y, c.r, c.g, c.b, c.a});
+                        v.insert(v.end(), {corner[k].x, corner[k].y, corner[k].z, uv[k].x, uv[k].y,
+                                           c.r, c.g, c.b, c.a});
                 }
                 DrawColoredTriangles(v, texture, vp);
             });
     });
 }
 
-void GlRenderer::DrawColoredTriangles(const std::vector<float>& v, unsigned texture, const Matrix4& transform) {
+void GlRenderer::DrawColoredTriangles(const std::vector<float>& v, unsigned texture,
+                                      const Matrix4& transform) {
     if (v.empty()) return;
     constexpr GLsizei stride = 9 * sizeof(float);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
-    glUniformMatrix4fv(glGetUniformLocation(uiProgram_, "uTransform"), 1, GL_FALSE, glm::value_ptr(transform));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(5 * sizeof(float)));
+    glUniformMatrix4fv(glGetUniformLocation(uiProgram_, "uTransform"), 1, GL_FALSE,
+                       glm::value_ptr(transform));
     glUniform4f(glGetUniformLocation(uiProgram_, "uColor"), 1, 1, 1, 1);
     glUniform1i(glGetUniformLocation(uiProgram_, "uTextured"), texture ? 1 : 0);
     if (texture) {
@@ -409,15 +430,19 @@ void GlRenderer::DrawColoredTriangles(const std::vector<float>& v, unsigned text
     glVertexAttrib4f(2, 1, 1, 1, 1);
 }
 
-void GlRenderer::DrawTriangles(const Vertices& v, const Color& color, unsigned texture, const Matrix4& transform) {
+void GlRenderer::DrawTriangles(const Vertices& v, const Color& color, unsigned texture,
+                               const Matrix4& transform) {
     if (v.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-    glUniformMatrix4fv(glGetUniformLocation(uiProgram_, "uTransform"), 1, GL_FALSE, glm::value_ptr(transform));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glUniformMatrix4fv(glGetUniformLocation(uiProgram_, "uTransform"), 1, GL_FALSE,
+                       glm::value_ptr(transform));
     glUniform4f(glGetUniformLocation(uiProgram_, "uColor"), color.r, color.g, color.b, color.a);
     glUniform1i(glGetUniformLocation(uiProgram_, "uTextured"), texture ? 1 : 0);
     if (texture) {
@@ -428,12 +453,14 @@ void GlRenderer::DrawTriangles(const Vertices& v, const Color& color, unsigned t
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 5));
 }
 
-void GlRenderer::DrawUi(const std::vector<UiDrawItem>& items, const Matrix4& vp, int width, int height, bool world) {
+void GlRenderer::DrawUi(const std::vector<UiDrawItem>& items, const Matrix4& vp, int width,
+                        int height, bool world) {
     glUseProgram(uiProgram_);
     glBindVertexArray(uiVao_);
     // Draws with an enabled array leave the constant colour undefined.
     glVertexAttrib4f(2, 1, 1, 1, 1);
-    const Matrix4 screen = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    const Matrix4 screen =
+        glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
     for (const UiDrawItem& item : items) {
         if (item.worldSpace != world) continue;
         if (item.color.a <= 0) continue;  // the canvas-group alpha is already applied
@@ -462,7 +489,8 @@ void GlRenderer::DrawImage(const UiDrawItem& item, const Matrix4& transform) {
         texture = Upload(sprite->texture.Get());
     }
     Vertices v;
-    for (const UiVertex& u : ImageMesh::Build(in)) Push(v, Inside(item.corners, u.position.x, u.position.y), u.uv);
+    for (const UiVertex& u : ImageMesh::Build(in))
+        Push(v, Inside(item.corners, u.position.x, u.position.y), u.uv);
     DrawTriangles(v, item.color, texture, transform);
 }
 
@@ -477,8 +505,8 @@ void GlRenderer::DrawText(const UiDrawItem& item, const Matrix4& transform, bool
         const float k = size / kRaster;
         return {static_cast<float>(w) * k, static_cast<float>(h) * k};
     };
-    const auto pieces = TextLayout::Lay(item.runs, item.fontSize, item.alignment, item.size, item.spriteSheet.Get(),
-                                        measure, item.unitsPerFontSize);
+    const auto pieces = TextLayout::Lay(item.runs, item.fontSize, item.alignment, item.size,
+                                        item.spriteSheet.Get(), measure, item.unitsPerFontSize);
     // Screen pixels per box unit, to raster overlay text at its real size.
     const float pixelsPerUnit = glm::length(item.corners[1] - item.corners[0]) / item.size.y;
     for (const TextPiece& piece : pieces) {
@@ -489,14 +517,17 @@ void GlRenderer::DrawText(const UiDrawItem& item, const Matrix4& transform, bool
             Vertices v;
             PushQuad(v, item.corners, min, max, {uv.x, uv.y}, {uv.x + uv.z, uv.y + uv.w});
             // Inline sprites keep their own colours; the label fades them.
-            DrawTriangles(v, {1, 1, 1, item.color.a}, Upload(piece.sprite->texture.Get()), transform);
+            DrawTriangles(v, {1, 1, 1, item.color.a}, Upload(piece.sprite->texture.Get()),
+                          transform);
             continue;
         }
-        const int pixels = std::clamp(static_cast<int>(world ? 64 : piece.size * pixelsPerUnit), 8, 160);
+        const int pixels =
+            std::clamp(static_cast<int>(world ? 64 : piece.size * pixelsPerUnit), 8, 160);
         const TextTexture* t = Text(piece.text, pixels, piece.bold, piece.italic);
         if (!t) continue;
         Color c = item.color;
-        if (piece.hasColor) c = {piece.color.r, piece.color.g, piece.color.b, piece.color.a * item.color.a};
+        if (piece.hasColor)
+            c = {piece.color.r, piece.color.g, piece.color.b, piece.color.a * item.color.a};
         Vertices v;
         // Text bitmaps run from the top row down.
         PushQuad(v, item.corners, min, max, {0, 1}, {1, 0});
@@ -510,20 +541,23 @@ void* GlRenderer::FontFor(bool bold, bool italic) {
         const std::string file = FontLocator::Find(Folders::AssetsPath());
         font_ = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), 48);
         if (!font_) {
-            Log::Warning(file.empty() ? std::string("Renderer: no font in the assets' fonts folder "
-                                                    "or on the system")
-                                      : "Renderer: cannot open the font " + file + ": " +
-                                            TTF_GetError());
+            Log::Warning(file.empty()
+                             ? std::string("Renderer: no font in the assets' fonts folder "
+                                           "or on the system")
+                             : "Renderer: cannot open the font " + file + ": " + TTF_GetError());
             fontMissing_ = true;
             return nullptr;
         }
     }
-    TTF_SetFontStyle(static_cast<TTF_Font*>(font_), (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+    TTF_SetFontStyle(static_cast<TTF_Font*>(font_),
+                     (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
     return font_;
 }
 
-const GlRenderer::TextTexture* GlRenderer::Text(const std::string& text, int pixelSize, bool bold, bool italic) {
-    std::string key = text + "@" + std::to_string(pixelSize) + (bold ? "b" : "") + (italic ? "i" : "");
+const GlRenderer::TextTexture* GlRenderer::Text(const std::string& text, int pixelSize, bool bold,
+                                                bool italic) {
+    std::string key =
+        text + "@" + std::to_string(pixelSize) + (bold ? "b" : "") + (italic ? "i" : "");
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
@@ -544,7 +578,8 @@ const GlRenderer::TextTexture* GlRenderer::Text(const std::string& text, int pix
     glGenTextures(1, &t.texture);
     glBindTexture(GL_TEXTURE_2D, t.texture);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -34,7 +34,8 @@ public:
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 
     // Where the view comes from: the main camera by default.
-    using ViewProvider = std::function<bool(int width, int height, Matrix4& view, Matrix4& projection)>;
+    using ViewProvider =
+        std::function<bool(int width, int height, Matrix4& view, Matrix4& projection)>;
     static void SetViewProvider(ViewProvider provider);
 
 private:
@@ -58,12 +59,15 @@ private:
 
     void DrawMeshes(const Matrix4& viewProjection);
     void DrawParticles(const Matrix4& viewProjection, const Matrix4& view);
-    void DrawUi(const std::vector<UiDrawItem>& items, const Matrix4& viewProjection, int width, int height, bool world);
+    void DrawUi(const std::vector<UiDrawItem>& items, const Matrix4& viewProjection, int width,
+                int height, bool world);
     void DrawImage(const UiDrawItem& item, const Matrix4& transform);
     void DrawText(const UiDrawItem& item, const Matrix4& transform, bool world);
-    void DrawTriangles(const Vertices& vertices, const Color& color, unsigned texture, const Matrix4& transform);
+    void DrawTriangles(const Vertices& vertices, const Color& color, unsigned texture,
+                       const Matrix4& transform);
     // Nine floats per vertex: position, texture coordinate, colour.
-    void DrawColoredTriangles(const std::vector<float>& vertices, unsigned texture, const Matrix4& transform);
+    void DrawColoredTriangles(const std::vector<float>& vertices, unsigned texture,
+                              const Matrix4& transform);
     unsigned Upload(const Texture* texture);
     void* FontFor(bool bold, bool italic);
     const TextTexture* Text(const std::string& text, int pixelSize, bool bold, bool italic);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Fields.h"
 #include "engine/base/Time.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -21,8 +21,8 @@ void ParticleBurst::Describe(Fields<ParticleBurst>& f) {
 
 void ParticleSystem::Describe(Fields<ParticleSystem>& f) {
     ARVELLE_FIELDS(f, duration, looping, playOnAwake, startLifetime, startSpeed, startSize, endSize,
-        startColor, endColor, gravity, emissionRate, emissionPerUnit, bursts, shape, radius, angle,
-        worldSpace, maxParticles, seed, material);
+                   startColor, endColor, gravity, emissionRate, emissionPerUnit, bursts, shape,
+                   radius, angle, worldSpace, maxParticles, seed, material);
 }
 
 void ParticleSystem::OnEnable() {

@@ -42,17 +42,21 @@ std::vector<MeshVertex> Lathe(const std::vector<Vector2>& profile, int segments)
     };
     for (size_t i = 0; i + 1 < profile.size(); ++i)
         for (int s = 0; s < segments; ++s) {
-            Vector3 a = point(i, s), b = point(i, s + 1), c = point(i + 1, s + 1), d = point(i + 1, s);
+            Vector3 a = point(i, s), b = point(i, s + 1), c = point(i + 1, s + 1),
+                    d = point(i + 1, s);
             const Vector2 t[4] = {uv(i, s), uv(i, s + 1), uv(i + 1, s + 1), uv(i + 1, s)};
             const Vector3 corner[4] = {a, b, c, d};
             Vector3 n = glm::cross(c - a, b - a);
             if (glm::length(n) < 1e-6f) n = glm::cross(d - a, c - a);
-            n = glm::length(n) < 1e-6f ? Vector3(0, profile[i + 1].y > profile[i].y ? 1 : -1, 0) : glm::normalize(n);
+            n = glm::length(n) < 1e-6f ? Vector3(0, profile[i + 1].y > profile[i].y ? 1 : -1, 0)
+                                       : glm::normalize(n);
             // Smooth normals for curved walls: point away from the axis.
             for (int k : {0, 1, 2, 0, 2, 3}) {
                 Vector3 p = corner[k];
                 Vector3 radial(p.x, 0, p.z);
-                Vector3 pn = glm::length(radial) > 1e-4f && std::abs(n.y) < 0.99f ? glm::normalize(radial) : n;
+                Vector3 pn = glm::length(radial) > 1e-4f && std::abs(n.y) < 0.99f
+                                 ? glm::normalize(radial)
+                                 : n;
                 v.push_back({p, pn, t[k]});
             }
         }
@@ -73,9 +77,12 @@ std::vector<Vector2> Arc(float radius, float centerY, float from, float to, int 
 std::vector<MeshVertex> BuildPrimitive(PrimitiveMesh mesh) {
     const float half = math::kPi / 2;
     switch (mesh) {
-        case PrimitiveMesh::Cube: return Cube();
-        case PrimitiveMesh::Sphere: return Lathe(Arc(0.5f, 0, -half, half, 12), 24);
-        case PrimitiveMesh::Cylinder: return Lathe({{0, -1}, {0.5f, -1}, {0.5f, 1}, {0, 1}}, 24);
+        case PrimitiveMesh::Cube:
+            return Cube();
+        case PrimitiveMesh::Sphere:
+            return Lathe(Arc(0.5f, 0, -half, half, 12), 24);
+        case PrimitiveMesh::Cylinder:
+            return Lathe({{0, -1}, {0.5f, -1}, {0.5f, 1}, {0, 1}}, 24);
         case PrimitiveMesh::Capsule: {
             auto lower = Arc(0.5f, -0.5f, -half, 0, 6);
             auto upper = Arc(0.5f, 0.5f, 0, half, 6);
@@ -84,14 +91,15 @@ std::vector<MeshVertex> BuildPrimitive(PrimitiveMesh mesh) {
         }
         case PrimitiveMesh::Plane: {
             std::vector<MeshVertex> v;
-            Quad(v, {-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {0, 1, 0}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+            Quad(v, {-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {0, 1, 0},
+                 {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
             return v;
         }
         case PrimitiveMesh::Quad: {
             std::vector<MeshVertex> v;
             // Seen from -Z, the way the camera looks: u runs along +X, v along +Y.
-            Quad(v, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0, -1},
-                 {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+            Quad(v, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0},
+                 {0, 0, -1}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
             return v;
         }
     }

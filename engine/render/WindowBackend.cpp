@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
-#include "engine/base/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Screenshot.h"
@@ -22,13 +22,15 @@ namespace {
 void WindowSize(const EngineConfig& config, int& w, int& h) {
     SDL_DisplayMode mode;
     int maxH = SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.h - 80 : 960;
-    float scale = std::min(1.0f, static_cast<float>(maxH) / static_cast<float>(config.screenHeight));
+    float scale =
+        std::min(1.0f, static_cast<float>(maxH) / static_cast<float>(config.screenHeight));
     w = std::max(1, static_cast<int>(static_cast<float>(config.screenWidth) * scale));
     h = std::max(1, static_cast<int>(static_cast<float>(config.screenHeight) * scale));
 }
 
 const bool registered = [] {
-    Engine::SetWindowBackendFactory([](const EngineConfig& c) { return std::make_unique<WindowBackend>(c); });
+    Engine::SetWindowBackendFactory(
+        [](const EngineConfig& c) { return std::make_unique<WindowBackend>(c); });
     return true;
 }();
 
@@ -38,7 +40,8 @@ WindowBackend::WindowBackend(const EngineConfig& config) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError() + " (run with --headless)");
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError() +
+                                 " (run with --headless)");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -83,7 +86,8 @@ double WindowBackend::NextFrameDelta() {
         // Sleep most of the remaining frame, then spin the last millisecond.
         const double interval = 1.0 / target;
         for (;;) {
-            double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / frequency;
+            double elapsed =
+                static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / frequency;
             if (elapsed >= interval) break;
             double left = interval - elapsed;
             if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
@@ -102,10 +106,13 @@ bool WindowBackend::PollEvents() {
     auto pixel = [&](float x, float y) { return Vector2(x, height - y); };
     int ww = 0, wh = 0;
     SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &ww, &wh);
-    const float toDrawable = ww > 0 ? static_cast<float>(Screen::Width()) / static_cast<float>(ww) : 1.0f;
+    const float toDrawable =
+        ww > 0 ? static_cast<float>(Screen::Width()) / static_cast<float>(ww) : 1.0f;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
@@ -125,7 +132,8 @@ bool WindowBackend::PollEvents() {
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
-                Vector2 p(e.tfinger.x * static_cast<float>(Screen::Width()), (1 - e.tfinger.y) * height);
+                Vector2 p(e.tfinger.x * static_cast<float>(Screen::Width()),
+                          (1 - e.tfinger.y) * height);
                 if (e.type == SDL_FINGERMOTION)
                     Input::SetPointerPosition(p);
                 else
@@ -134,20 +142,30 @@ bool WindowBackend::PollEvents() {
             }
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: Application::SetPaused(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: Application::SetPaused(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        Application::SetFocused(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        Application::SetFocused(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        Application::SetPaused(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        Application::SetPaused(false);
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         int dw = 0, dh = 0;
                         SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &dw, &dh);
                         Screen::SetSize(dw, dh);
                         break;
                     }
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return open;
@@ -158,7 +176,8 @@ void WindowBackend::Present() {
         renderer_->Draw(Screen::Width(), Screen::Height());
         // Read back before the swap: the back buffer is undefined after it.
         if (!Screenshot::File().empty())
-            Screenshot::Keep(Screen::Width(), Screen::Height(), renderer_->ReadPixels(Screen::Width(), Screen::Height()));
+            Screenshot::Keep(Screen::Width(), Screen::Height(),
+                             renderer_->ReadPixels(Screen::Width(), Screen::Height()));
     } catch (const std::exception& e) {
         Log::Error(std::string("Renderer: ") + e.what());
     }

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
+#include "engine/core/Fields.h"
 
 namespace engine {
 
 void Rope::Describe(Fields<Rope>& f) {
     ARVELLE_FIELDS(f, start, end, material, color, restLength, segments, tearingEnabled, tearLimit,
-        gravity, damping, iterations);
+                   gravity, damping, iterations);
 }
 
 namespace {

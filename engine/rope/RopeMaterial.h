@@ -2,8 +2,8 @@
 // resource path ({"type": "RopeMaterial", "color": "#C83C3C", "width": 0.05}).
 #pragma once
 
-#include "engine/core/Asset.h"
 #include "engine/base/Math.h"
+#include "engine/core/Asset.h"
 #include "engine/core/Reflect.h"
 
 namespace engine {

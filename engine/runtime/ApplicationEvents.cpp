@@ -33,9 +33,15 @@ void ApplicationEvents::Deliver(Application::Event event, bool value) {
         if (!c) continue;
         try {
             switch (event) {
-                case Application::Event::Pause: c->OnApplicationPause(value); break;
-                case Application::Event::Focus: c->OnApplicationFocus(value); break;
-                case Application::Event::Quit: c->OnApplicationQuit(); break;
+                case Application::Event::Pause:
+                    c->OnApplicationPause(value);
+                    break;
+                case Application::Event::Focus:
+                    c->OnApplicationFocus(value);
+                    break;
+                case Application::Event::Quit:
+                    c->OnApplicationQuit();
+                    break;
             }
         } catch (...) {
             Log::Exception(std::current_exception());

@@ -6,27 +6,27 @@
 
 #include "engine/async/MainThreadQueue.h"
 #include "engine/async/Task.h"
-#include "engine/core/Routine.h"
 #include "engine/async/TaskWaits.h"
-#include "engine/core/Lifecycle.h"
-#include "engine/core/Resources.h"
-#include "engine/core/SceneObject.h"
-#include "engine/core/SceneManager.h"
+#include "engine/base/Guid.h"
+#include "engine/base/Log.h"
+#include "engine/base/Profiler.h"
+#include "engine/base/Random.h"
 #include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
-#include "engine/runtime/ApplicationEvents.h"
+#include "engine/base/Time.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/CurlHttpTransport.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/ScriptedHttpTransport.h"
-#include "engine/base/Log.h"
-#include "engine/base/Profiler.h"
-#include "engine/base/Random.h"
-#include "engine/base/Time.h"
-#include "engine/base/Guid.h"
 #include "engine/platform/WallClock.h"
+#include "engine/runtime/ApplicationEvents.h"
 
 namespace engine {
 
@@ -97,14 +97,16 @@ void ForSubsystems(F&& f) {
 void RegisterSubsystem(Subsystem& subsystem) {
     auto& list = subsystems();
     list.push_back(&subsystem);
-    std::stable_sort(list.begin(), list.end(), [](Subsystem* a, Subsystem* b) { return a->Order() < b->Order(); });
+    std::stable_sort(list.begin(), list.end(),
+                     [](Subsystem* a, Subsystem* b) { return a->Order() < b->Order(); });
 }
 
 void Engine::AddStartupHook(StartupPoint point, std::function<void()> hook) {
     state().hooks.emplace(point, std::move(hook));
 }
 
-void Engine::SetWindowBackendFactory(std::function<std::unique_ptr<Backend>(const EngineConfig&)> factory) {
+void Engine::SetWindowBackendFactory(
+    std::function<std::unique_ptr<Backend>(const EngineConfig&)> factory) {
     state().windowFactory = std::move(factory);
 }
 
@@ -135,7 +137,8 @@ void Engine::Boot(const EngineConfig& config) {
     Application::SetHeadless(config.headless);
     Application::SetComponentDelivery(&ApplicationEvents::Deliver);
     if (!config.headless) {
-        if (!s.windowFactory) throw std::runtime_error("no window backend is built in; run with --headless");
+        if (!s.windowFactory)
+            throw std::runtime_error("no window backend is built in; run with --headless");
         s.backend = s.windowFactory(config);
     } else {
         s.backend = std::make_unique<HeadlessBackend>(config.frameTime);
@@ -169,7 +172,8 @@ void Engine::Frame() {
             s.windowClosed = true;
             Application::Quit();
         }
-        float capped = static_cast<float>(std::min(delta, static_cast<double>(Time::maximumDeltaTime)));
+        float capped =
+            static_cast<float>(std::min(delta, static_cast<double>(Time::maximumDeltaTime)));
         Time::frameCount++;
         Time::realtimeSinceStartup += delta;
         Time::unscaledDeltaTime = capped;
@@ -206,7 +210,8 @@ void Engine::Frame() {
             ++steps;
         }
         Time::deltaTime = frameDelta;
-        if (steps == maxSteps) Time::fixedTime = std::max(Time::fixedTime, Time::time - Time::fixedDeltaTime);
+        if (steps == maxSteps)
+            Time::fixedTime = std::max(Time::fixedTime, Time::time - Time::fixedDeltaTime);
     }
 
     // 4. Update, routines, tweens, task pump, LateUpdate, start pass.
@@ -251,10 +256,18 @@ void Engine::Frame() {
     Profiler::EndFrame();
 }
 
-bool Engine::IsBooted() { return state().booted; }
-bool Engine::ShouldQuit() { return Application::IsQuitRequested(); }
-const EngineConfig& Engine::Config() { return state().config; }
-Backend& Engine::GetBackend() { return *state().backend; }
+bool Engine::IsBooted() {
+    return state().booted;
+}
+bool Engine::ShouldQuit() {
+    return Application::IsQuitRequested();
+}
+const EngineConfig& Engine::Config() {
+    return state().config;
+}
+Backend& Engine::GetBackend() {
+    return *state().backend;
+}
 
 void Engine::Shutdown() {
     auto& s = state();
@@ -269,6 +282,8 @@ void Engine::Shutdown() {
     Log::Flush();
 }
 
-void Engine::Reset() { StaticState::ResetAll(); }
+void Engine::Reset() {
+    StaticState::ResetAll();
+}
 
 }  // namespace engine

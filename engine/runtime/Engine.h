@@ -33,8 +33,8 @@ struct EngineConfig {
     double frameTime = 1.0 / 60.0;  // headless virtual clock step
     uint64_t seed = 0;
     bool seeded = false;
-    std::string dataDir;   // empty: the user's XDG data folder
-    std::string cacheDir;  // empty: the user's XDG cache folder
+    std::string dataDir;     // empty: the user's XDG data folder
+    std::string cacheDir;    // empty: the user's XDG cache folder
     std::string firstScene;  // name or file; empty: build index 0 if any
     int screenWidth = 1080;
     int screenHeight = 1920;
@@ -66,7 +66,8 @@ class Engine {
 public:
     static void AddStartupHook(StartupPoint point, std::function<void()> hook);
     // Creates the real window backend; set by the render module.
-    static void SetWindowBackendFactory(std::function<std::unique_ptr<Backend>(const EngineConfig&)> factory);
+    static void SetWindowBackendFactory(
+        std::function<std::unique_ptr<Backend>(const EngineConfig&)> factory);
 
     static void Boot(const EngineConfig& config);
     static void Frame();

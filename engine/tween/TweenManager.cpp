@@ -4,13 +4,13 @@
 #include <cmath>
 #include <exception>
 
-#include "engine/core/Lifecycle.h"
-#include "engine/core/SceneObject.h"
+#include "engine/base/Log.h"
 #include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
-#include "engine/core/Transform.h"
-#include "engine/base/Log.h"
 #include "engine/base/Time.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/tween/TweenValues.h"
 
 namespace engine {
@@ -383,7 +383,8 @@ private:
 
 TweenSystem tweenSystem;
 const bool registered = (RegisterSubsystem(tweenSystem), true);
-const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { TweenManager::Instance().Clear(); });
+const bool kResetRegistered =
+    StaticState::OnReset(ResetStage::Services, [] { TweenManager::Instance().Clear(); });
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
+#include "engine/core/Fields.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiMethods.h"
 

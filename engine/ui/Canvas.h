@@ -12,10 +12,10 @@
 
 #include <optional>
 
+#include "engine/base/Rect.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Component.h"
 #include "engine/core/Reflect.h"
-#include "engine/base/Rect.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/ui/CanvasGroup.h"
 
-#include "engine/core/Fields.h"
-
 #include <algorithm>
+
+#include "engine/core/Fields.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/ui/CanvasScaler.h"
 
-#include "engine/core/Fields.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/Fields.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 // twice as wide and half as tall as the reference keeps scale 1 at 0.5).
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/base/Math.h"
+#include "engine/core/Component.h"
 #include "engine/core/Reflect.h"
 
 namespace engine {

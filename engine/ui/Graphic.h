@@ -2,9 +2,9 @@
 // catches pointer hits.
 #pragma once
 
+#include "engine/base/Math.h"
 #include "engine/core/Component.h"
 #include "engine/core/Reflect.h"
-#include "engine/base/Math.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/ui/Image.h"
 
-#include "engine/core/Fields.h"
-
 #include <algorithm>
+
+#include "engine/core/Fields.h"
 
 namespace engine {
 

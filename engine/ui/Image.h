@@ -42,4 +42,5 @@ public:
 }  // namespace engine
 
 ARVELLE_ENUM(engine::Image::Type, "Simple", "Sliced", "Filled");
-ARVELLE_ENUM(engine::Image::FillMethod, "Horizontal", "Vertical", "Radial90", "Radial180", "Radial360");
+ARVELLE_ENUM(engine::Image::FillMethod, "Horizontal", "Vertical", "Radial90", "Radial180",
+             "Radial360");

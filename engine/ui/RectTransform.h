@@ -13,9 +13,9 @@
 
 #include <optional>
 
+#include "engine/base/Rect.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
-#include "engine/base/Rect.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/ui/ScrollRect.h"
 
-#include "engine/core/Fields.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/Fields.h"
 
 namespace engine {
 

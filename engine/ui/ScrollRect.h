@@ -6,9 +6,9 @@
 // same limits.
 #pragma once
 
+#include "engine/base/Ref.h"
 #include "engine/core/Component.h"
 #include "engine/core/Reflect.h"
-#include "engine/base/Ref.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

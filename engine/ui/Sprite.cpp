@@ -11,7 +11,8 @@ void Sprite::Describe(Fields<Sprite>& f) {
 
 Vector4 Sprite::UvRect() const {
     const Texture* t = texture.Get();
-    if (!t || t->Width() <= 0 || t->Height() <= 0 || rect.z <= 0 || rect.w <= 0) return {0, 0, 1, 1};
+    if (!t || t->Width() <= 0 || t->Height() <= 0 || rect.z <= 0 || rect.w <= 0)
+        return {0, 0, 1, 1};
     const float w = static_cast<float>(t->Width()), h = static_cast<float>(t->Height());
     return {rect.x / w, rect.y / h, rect.z / w, rect.w / h};
 }

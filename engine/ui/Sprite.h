@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "engine/base/Ref.h"
 #include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Reflect.h"
 #include "engine/ui/Texture.h"

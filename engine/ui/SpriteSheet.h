@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Asset.h"
 #include "engine/base/Ref.h"
+#include "engine/core/Asset.h"
 #include "engine/core/Reflect.h"
 #include "engine/ui/Sprite.h"
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "engine/core/Fields.h"
 #include "engine/base/DataError.h"
 #include "engine/base/DataFile.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Resources.h"
 
 namespace engine {
@@ -48,9 +48,12 @@ void FlipRows(std::vector<uint8_t>& rgba, int width, int height) {
 std::vector<uint8_t> ReadPng(const std::string& file, int& width, int& height) {
     // Only regular files: a FIFO or device would block the reader.
     switch (DataFile::KindOf(file)) {
-        case DataFile::Kind::Missing: throw DataError(file, "", "no such PNG file");
-        case DataFile::Kind::Other: throw DataError(file, "", "expected a regular file");
-        case DataFile::Kind::Regular: break;
+        case DataFile::Kind::Missing:
+            throw DataError(file, "", "no such PNG file");
+        case DataFile::Kind::Other:
+            throw DataError(file, "", "expected a regular file");
+        case DataFile::Kind::Regular:
+            break;
     }
     png_image image;
     std::memset(&image, 0, sizeof image);

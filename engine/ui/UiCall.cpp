@@ -1,7 +1,7 @@
 #include "engine/ui/UiCall.h"
 
-#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
+#include "engine/core/Fields.h"
 #include "engine/ui/UiMethods.h"
 
 namespace engine {

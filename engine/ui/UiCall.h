@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/core/Reflect.h"
 #include "engine/base/Ref.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {

@@ -1,9 +1,9 @@
 #include "engine/ui/UiEventSystem.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/StaticState.h"
 #include "engine/base/Subsystem.h"
 #include "engine/input/Input.h"
-#include "engine/base/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/IPointerClickHandler.h"
@@ -108,7 +108,6 @@ public:
     }
 
 private:
-
     void Press(Vector2 position) {
         Clear();
         pressed_ = true;

@@ -1,7 +1,7 @@
 #include "engine/ui/WorldText.h"
 
-#include "engine/core/Fields.h"
 #include "engine/camera/Camera.h"
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 

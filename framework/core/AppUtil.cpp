@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
+#include "engine/base/Log.h"
 #include "engine/base/StaticState.h"
-#include "engine/runtime/Engine.h"
+#include "engine/base/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Folders.h"
-#include "engine/base/Log.h"
 #include "engine/platform/Screen.h"
-#include "engine/base/Time.h"
+#include "engine/runtime/Engine.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/LoomModules.h"
 

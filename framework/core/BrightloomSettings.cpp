@@ -1,17 +1,17 @@
 #include "framework/core/BrightloomSettings.h"
 
-#include "engine/core/Fields.h"
 #include "engine/base/DataError.h"
-#include "engine/core/Resources.h"
 #include "engine/base/Log.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Resources.h"
 
 namespace Brightloom {
 
 void BrightloomSettings::Describe(engine::Fields<BrightloomSettings>& f) {
     ARVELLE_FIELDS(f, ApplicationID, buildNumber, packageAutoUpdate, enableAdjust,
-        enableAudienceNetwork, initNetwork, GameLogo, GDPRBannerPosY, GDPRBannerAnchorY,
-        PushInterval, LogLevel, ABTestElements, ExperimentElements, initNotification,
-        NotificationTitle, NotificationMessage, platform_Android, platform_IOS);
+                   enableAudienceNetwork, initNetwork, GameLogo, GDPRBannerPosY, GDPRBannerAnchorY,
+                   PushInterval, LogLevel, ABTestElements, ExperimentElements, initNotification,
+                   NotificationTitle, NotificationMessage, platform_Android, platform_IOS);
 }
 
 BrightloomSettings* BrightloomSettings::ins() {

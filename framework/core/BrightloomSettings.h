@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Reflect.h"
-#include "engine/base/Ref.h"
 #include "engine/ui/Sprite.h"
 #include "framework/core/ABTestElement.h"
 #include "framework/core/ExperimentElement.h"

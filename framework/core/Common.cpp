@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Folders.h"
-#include "engine/base/Log.h"
 #include "engine/platform/Preferences.h"
 
 namespace fs = std::filesystem;

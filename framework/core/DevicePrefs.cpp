@@ -21,7 +21,8 @@ std::optional<std::string>& keyPrefix() {
     return prefix;
 }
 
-const bool resetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, [] { keyPrefix().reset(); });
+const bool resetRegistered =
+    engine::StaticState::OnReset(engine::ResetStage::Services, [] { keyPrefix().reset(); });
 
 }  // namespace
 

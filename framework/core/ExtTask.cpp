@@ -4,16 +4,17 @@
 #include <stdexcept>
 
 #include "engine/async/TaskWaits.h"
-#include "engine/base/StaticState.h"
-#include "engine/platform/Application.h"
 #include "engine/base/Log.h"
+#include "engine/base/StaticState.h"
 #include "engine/base/Time.h"
+#include "engine/platform/Application.h"
 
 namespace Brightloom {
 
 namespace {
 
-const bool resetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, [] { ExtTask::globalToken = engine::CancellationSource(); });
+const bool resetRegistered = engine::StaticState::OnReset(
+    engine::ResetStage::Services, [] { ExtTask::globalToken = engine::CancellationSource(); });
 
 void ThrowIfGlobalCancelled() {
     if (ExtTask::globalToken.IsCancellationRequested()) throw engine::TaskCanceledException();

@@ -1,12 +1,12 @@
 #include "framework/core/LoomApp.h"
 
-#include "engine/base/StaticState.h"
-#include "engine/core/Fields.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/runtime/Engine.h"
+#include "engine/base/StaticState.h"
+#include "engine/base/Time.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/SceneObject.h"
-#include "engine/base/Time.h"
+#include "engine/runtime/Engine.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/LoomModules.h"
 
@@ -17,7 +17,8 @@ void LoomApp::Describe(engine::Fields<LoomApp>&) {}
 struct LoomAppReset {
     static void Run() { LoomApp::ResetStatics(); }
 };
-static const bool kLoomAppResetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, &LoomAppReset::Run);
+static const bool kLoomAppResetRegistered =
+    engine::StaticState::OnReset(engine::ResetStage::Services, &LoomAppReset::Run);
 
 namespace {
 // The engine forgets its start-up hooks when it is reset, so attaching is

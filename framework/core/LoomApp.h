@@ -12,9 +12,9 @@
 
 #include <any>
 
+#include "engine/base/Ref.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflect.h"
-#include "engine/base/Ref.h"
 #include "framework/core/ActionSortedMulti.h"
 #include "framework/core/ActionSortedSingle.h"
 

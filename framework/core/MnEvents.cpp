@@ -9,7 +9,8 @@ namespace Brightloom {
 struct MnEventsReset {
     static void Run() { MnEvents::ResetStatics(); }
 };
-static const bool kMnEventsResetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, &MnEventsReset::Run);
+static const bool kMnEventsResetRegistered =
+    engine::StaticState::OnReset(engine::ResetStage::Services, &MnEventsReset::Run);
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "framework/core/MnThread.h"
 
-#include "engine/async/ConcurrentQueue.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <thread>
 
-#include "engine/base/StaticState.h"
-#include "engine/runtime/Engine.h"
-#include "engine/platform/Application.h"
+#include "engine/async/ConcurrentQueue.h"
 #include "engine/base/Log.h"
+#include "engine/base/StaticState.h"
+#include "engine/platform/Application.h"
+#include "engine/runtime/Engine.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/LoomModules.h"
 

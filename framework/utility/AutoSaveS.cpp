@@ -10,13 +10,13 @@
 #include <limits>
 #include <vector>
 
-#include "engine/core/Fields.h"
 #include "engine/base/DataError.h"
 #include "engine/base/DataFile.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Folders.h"
 #include "engine/base/Log.h"
+#include "engine/core/Fields.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/Folders.h"
 
 extern char** environ;
 
@@ -152,7 +152,8 @@ void AutoSaveS::Load() {
     try {
         Json members = DataFile::Parse(text, file);
         if (!members.is_object())
-            throw engine::DataError(file, "", std::string("expected a JSON object, found ") + members.type_name());
+            throw engine::DataError(
+                file, "", std::string("expected a JSON object, found ") + members.type_name());
         ApplySavedFields(members, file);
     } catch (const engine::DataError& e) {
         SetAside(file, e);
@@ -163,12 +164,13 @@ void AutoSaveS::SetAside(const std::string& file, const engine::DataError& why) 
     std::string error;
     const std::string aside = engine::DataFile::SetAside(file, error);
     if (aside.empty()) {
-        engine::Log::Error("AutoSaveS:Load:" + std::string(why.what()) + "; cannot move it aside: " + error +
+        engine::Log::Error("AutoSaveS:Load:" + std::string(why.what()) +
+                           "; cannot move it aside: " + error +
                            "; starting with the authored values");
         return;
     }
-    engine::Log::Warning("AutoSaveS:Load:" + std::string(why.what()) + "; moved \"" + file + "\" to \"" + aside +
-                         "\" and started with the authored values");
+    engine::Log::Warning("AutoSaveS:Load:" + std::string(why.what()) + "; moved \"" + file +
+                         "\" to \"" + aside + "\" and started with the authored values");
 }
 
 void AutoSaveS::ApplySavedFields(const Json& members, const std::string& file) {
@@ -192,7 +194,8 @@ void AutoSaveS::ApplySavedFields(const Json& members, const std::string& file) {
     }
 }
 
-void AutoSaveS::ApplySavedField(const FieldInfo& field, const Json& members, const std::string& file) {
+void AutoSaveS::ApplySavedField(const FieldInfo& field, const Json& members,
+                                const std::string& file) {
     const FieldInfo* f = &field;
     void* self = static_cast<engine::Asset*>(this);
     auto it = members.find(f->name);
@@ -208,13 +211,15 @@ void AutoSaveS::ApplySavedField(const FieldInfo& field, const Json& members, con
             if (!value.is_number_integer()) ctx.Fail("expected an enumeration number");
             constexpr int64_t lo = std::numeric_limits<int32_t>::min();
             constexpr int64_t hi = std::numeric_limits<int32_t>::max();
-            bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= uint64_t{hi}
-                                                   : value.get<int64_t>() >= lo && value.get<int64_t>() <= hi;
+            bool fits = value.is_number_unsigned()
+                            ? value.get<uint64_t>() <= uint64_t{hi}
+                            : value.get<int64_t>() >= lo && value.get<int64_t>() <= hi;
             if (!fits) ctx.Fail("expected an enumeration number of 32 bits");
             f->read(self, Json(static_cast<int32_t>(value.get<int64_t>())), ctx);
         } else {
             engine::Log::Message("other:" + f->name);
-            if (value.is_number_float() && f->typeName == "int" && !(std::abs(value.get<double>()) < 9.2e18))
+            if (value.is_number_float() && f->typeName == "int" &&
+                !(std::abs(value.get<double>()) < 9.2e18))
                 ctx.Fail("expected a 32-bit integer");
             f->read(self, value, ctx);
         }

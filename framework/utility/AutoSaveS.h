@@ -55,7 +55,8 @@ private:
     // Throw DataError naming the file and the member; on failure every field
     // keeps its value from before the load.
     void ApplySavedFields(const engine::Json& members, const std::string& file);
-    void ApplySavedField(const engine::FieldInfo& field, const engine::Json& members, const std::string& file);
+    void ApplySavedField(const engine::FieldInfo& field, const engine::Json& members,
+                         const std::string& file);
     // Moves a file that cannot be loaded to "<file>.corrupt-<n>", so no later
     // Save overwrites what may still be the player's progress.
     void SetAside(const std::string& file, const engine::DataError& why);

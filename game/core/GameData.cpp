@@ -7,7 +7,7 @@ namespace Arvelle::core {
 void GameData::Describe(engine::Fields<GameData>& f) {
     using Loomkit::RuntimeData;
     ARVELLE_FIELDS_WITH_FLAGS(f, RuntimeData, currentLevelIndex, currency, powerLevel, bowPower,
-        highScoreIndex, tutorialLevel, statLevels);
+                              highScoreIndex, tutorialLevel, statLevels);
 }
 
 int32_t GameData::GetStatLevel(StatType type) const {

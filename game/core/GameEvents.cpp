@@ -14,7 +14,8 @@ void GameEvents::Clear() {
 }
 
 namespace {
-const bool kResetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, [] { GameEvents::Clear(); });
+const bool kResetRegistered =
+    engine::StaticState::OnReset(engine::ResetStage::Services, [] { GameEvents::Clear(); });
 }  // namespace
 
 }  // namespace Arvelle::core

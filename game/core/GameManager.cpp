@@ -1,7 +1,7 @@
 #include "game/core/GameManager.h"
 
-#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
+#include "engine/core/Fields.h"
 #include "game/core/GameEvents.h"
 
 namespace Arvelle::core {

@@ -3,10 +3,10 @@
 // start step; other components read the values through Instance().
 #pragma once
 
-#include "game/core/SceneSingleton.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflect.h"
 #include "game/core/GameState.h"
+#include "game/core/SceneSingleton.h"
 #include "game/core/ShotState.h"
 
 namespace Arvelle::core {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
+#include "engine/core/Fields.h"
 #include "game/core/GameEvents.h"
 
 namespace Arvelle::core {

@@ -5,10 +5,10 @@
 // a run, from which the success screen computes the run's earnings.
 #pragma once
 
-#include "game/core/SceneSingleton.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflect.h"
 #include "game/core/GameData.h"
+#include "game/core/SceneSingleton.h"
 #include "game/core/StatType.h"
 
 namespace Arvelle::core {
@@ -17,7 +17,6 @@ class GameSave : public engine::Behaviour, public SceneSingleton<GameSave> {
     ARVELLE_TYPE(GameSave, engine::Behaviour)
 
 public:
-
     void MarkCurrentCurrencyAmount();
     int EarnedMoneyAmountSinceMark() const;
     void SaveGame();
@@ -56,7 +55,6 @@ protected:
 private:
     // The record; a scene without one is a data error reported by exception.
     GameData& Data() const;
-
 };
 
 }  // namespace Arvelle::core

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Instantiate.h"
-#include "engine/base/Log.h"
 #include "game/core/GameSave.h"
 
 namespace Arvelle::core {

@@ -6,7 +6,7 @@ namespace Arvelle::core {
 
 void PlayerStatConfig::Describe(engine::Fields<PlayerStatConfig>& f) {
     ARVELLE_FIELDS(f, speedPerLevel, rangePerLevel, powerPerLevel, incomePerLevel, damagePerLevel,
-        soldierDamagePerLevel);
+                   soldierDamagePerLevel);
 }
 
 }  // namespace Arvelle::core

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
+#include "engine/core/Fields.h"
 #include "game/core/GameEvents.h"
 
 namespace Arvelle::core {

@@ -7,11 +7,11 @@
 
 #include <array>
 
-#include "game/core/SceneSingleton.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflect.h"
 #include "game/core/GameSave.h"
 #include "game/core/PlayerStatConfig.h"
+#include "game/core/SceneSingleton.h"
 #include "game/core/StatType.h"
 
 namespace Arvelle::core {
@@ -20,7 +20,6 @@ class PlayerStatManager : public engine::Behaviour, public SceneSingleton<Player
     ARVELLE_TYPE(PlayerStatManager, engine::Behaviour)
 
 public:
-
     float GetTotalStatValue(StatType type) const;
     float GetExtraStatValue(StatType type) const;
     void SetExtraStatValue(StatType type, float value);
@@ -56,7 +55,6 @@ private:
     Values _currentWeaponBaseStats{};
     engine::Ref<GameSave> _gameSave;
     bool _registered = false;
-
 };
 
 }  // namespace Arvelle::core

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
+#include "engine/core/Fields.h"
 #include "game/core/GameEvents.h"
 
 namespace Arvelle::core {

@@ -4,10 +4,10 @@
 // that its handlers see the new level already on disk.
 #pragma once
 
-#include "game/core/SceneSingleton.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflect.h"
 #include "game/core/GameSave.h"
+#include "game/core/SceneSingleton.h"
 #include "game/core/StatType.h"
 #include "game/core/UpgradePriceConfig.h"
 
@@ -17,7 +17,6 @@ class UpgradeManager : public engine::Behaviour, public SceneSingleton<UpgradeMa
     ARVELLE_TYPE(UpgradeManager, engine::Behaviour)
 
 public:
-
     int GetNextUpgradePrice(StatType type) const;
     int GetUpgradeLevel(StatType type) const;
     int GetUpgradeVisualValue(StatType type) const;
@@ -37,7 +36,6 @@ private:
     const UpgradePriceConfig& Prices() const;
 
     engine::Ref<GameSave> _gameSave;
-
 };
 
 }  // namespace Arvelle::core

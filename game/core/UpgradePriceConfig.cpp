@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/Fields.h"
 #include "engine/base/Log.h"
+#include "engine/core/Fields.h"
 
 namespace Arvelle::core {
 

@@ -67,7 +67,8 @@ public:
 
 OverlaySubsystem subsystem;
 const bool registered = (engine::RegisterSubsystem(subsystem), true);
-const bool kResetRegistered = engine::StaticState::OnReset(engine::ResetStage::Services, [] { AdOverlay::Reset(); });
+const bool kResetRegistered =
+    engine::StaticState::OnReset(engine::ResetStage::Services, [] { AdOverlay::Reset(); });
 
 }  // namespace
 

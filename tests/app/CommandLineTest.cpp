@@ -11,10 +11,10 @@ TEST(CommandLine, HelpListsTheOptions) {
     auto r = p.Run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option :
-         {"--headless", "--dt", "--frames", "--seconds", "--seed", "--data-dir", "--cache-dir",
-          "--scene", "--script", "--log", "--help", "--device-id", "--sdk-int", "--screen",
-          "--safe-area", "--refresh-rate", "--dpi", "--clock", "--sdk-scenario", "--assets",
-          "--network", "--http-script"})
+         {"--headless",     "--dt",     "--frames",    "--seconds",      "--seed", "--data-dir",
+          "--cache-dir",    "--scene",  "--script",    "--log",          "--help", "--device-id",
+          "--sdk-int",      "--screen", "--safe-area", "--refresh-rate", "--dpi",  "--clock",
+          "--sdk-scenario", "--assets", "--network",   "--http-script"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(r.err, "");
 }

@@ -110,6 +110,7 @@ TEST(InputScript, BadScriptsNameTheFileAndTheAction) {
     }
     auto missing = p.Run(DemoRun({"--script", "missing.json"}));
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("missing.json: /: cannot read the file: No such file"), std::string::npos)
+    EXPECT_NE(missing.err.find("missing.json: /: cannot read the file: No such file"),
+              std::string::npos)
         << missing.err;
 }

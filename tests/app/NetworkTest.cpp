@@ -82,7 +82,9 @@ TEST(Network, ABadHttpScriptStopsTheRunBeforeItStarts) {
     };
     const Case cases[] = {
         {"rules.json", "arvelle: bad HTTP script: rules.json: /1: missing field \"url\""},
-        {"missing.json", "arvelle: bad HTTP script: missing.json: /: cannot read the file: No such file or directory"},
+        {"missing.json",
+         "arvelle: bad HTTP script: missing.json: /: cannot read the file: No such file or "
+         "directory"},
     };
     for (const auto& c : cases) {
         auto r = p.Run(DemoRun({"--frames", "1", "--http-script", c.script}));

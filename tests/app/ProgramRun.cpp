@@ -42,7 +42,8 @@ std::string ProgramRun::Write(const std::string& name, const std::string& text) 
 }
 
 std::vector<std::string> DemoRun(std::vector<std::string> extra) {
-    std::vector<std::string> args = {"--headless", "--scene", "Demo", "--data-dir", "data", "--cache-dir", "cache"};
+    std::vector<std::string> args = {"--headless", "--scene",     "Demo", "--data-dir",
+                                     "data",       "--cache-dir", "cache"};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }

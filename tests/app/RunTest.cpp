@@ -160,8 +160,10 @@ TEST(Run, AnInterruptDuringALongSceneLoadEndsTheRunBeforeItsFirstFrame) {
     std::string objects;
     for (int i = 0; i < 100000; ++i)
         objects += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) + "\"}";
-    const std::string scene = p.Write("Big.json", R"({"name": "Big", "objects": [)" + objects + "]}");
-    int pid = p.Start({"--headless", "--scene", scene, "--data-dir", "data", "--cache-dir", "cache"});
+    const std::string scene =
+        p.Write("Big.json", R"({"name": "Big", "objects": [)" + objects + "]}");
+    int pid =
+        p.Start({"--headless", "--scene", scene, "--data-dir", "data", "--cache-dir", "cache"});
     for (int i = 0; i < 3000 && !fs::exists(p.Dir() + "/data"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     kill(pid, SIGTERM);

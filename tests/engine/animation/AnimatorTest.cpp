@@ -5,9 +5,9 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/base/DataError.h"
+#include "engine/base/Time.h"
 #include "engine/core/Resources.h"
 #include "engine/harness/Harness.h"
-#include "engine/base/Time.h"
 
 using namespace engine;
 

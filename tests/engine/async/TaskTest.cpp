@@ -6,10 +6,10 @@
 #include "engine/async/MainThreadQueue.h"
 #include "engine/async/Task.h"
 #include "engine/async/TaskWaits.h"
+#include "engine/base/Time.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
 #include "engine/harness/Harness.h"
-#include "engine/base/Time.h"
 
 using namespace engine;
 
@@ -111,7 +111,8 @@ TEST(Task, WaitsFollowTheEngineClock) {
 TEST(Task, WhenAllKeepsEveryFailure) {
     Harness h;
     TaskSource<void> gate;
-    std::vector<Task<void>> parts{Fail("first"), FailLater(gate, "second"), Task<void>::CompletedTask()};
+    std::vector<Task<void>> parts{Fail("first"), FailLater(gate, "second"),
+                                  Task<void>::CompletedTask()};
     Task<void> all = WhenAll(parts);
     EXPECT_FALSE(all.IsCompleted()) << "waits for the part that is still running";
     gate.TrySetResult();
@@ -214,7 +215,9 @@ TEST(OwnerBoundWork, AReloadInTheMiddleOfAWaitEndsTheComponentsWork) {
         TaskStatus status;
     };
     const Case cases[] = {
-        {false, {"task resumed on W", "awaiter saw success", "routine resumed on W"}, TaskStatus::Succeeded},
+        {false,
+         {"task resumed on W", "awaiter saw success", "routine resumed on W"},
+         TaskStatus::Succeeded},
         {true, {"awaiter saw cancellation"}, TaskStatus::Canceled},
     };
     for (const Case& c : cases) {

@@ -9,9 +9,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/base/DataError.h"
+#include "engine/base/Time.h"
 #include "engine/core/Resources.h"
 #include "engine/harness/Harness.h"
-#include "engine/base/Time.h"
 
 using namespace engine;
 

@@ -7,15 +7,17 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine/harness/TextFiles.h"
 #include "engine/base/Log.h"
+#include "engine/harness/TextFiles.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& file) { return ReadTextFile(file.string()); }
+std::string ReadFile(const fs::path& file) {
+    return ReadTextFile(file.string());
+}
 
 class LogFolder : public ::testing::Test {
 protected:

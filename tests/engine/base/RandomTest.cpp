@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "engine/harness/Harness.h"
 #include "engine/base/Random.h"
+#include "engine/harness/Harness.h"
 
 using engine::Random;
 

@@ -8,7 +8,8 @@ using enginetest::Recorder;
 
 TEST(Instantiate, CloneCopiesCurrentValuesAndRemapsInsideRefs) {
     Harness h;
-    auto& outside = h.Instantiate(R"({"name": "Outside", "components": [ {"type": "Recorder", "label": "out"} ]})");
+    auto& outside = h.Instantiate(
+        R"({"name": "Outside", "components": [ {"type": "Recorder", "label": "out"} ]})");
     auto& original = h.Instantiate(R"({ "name": "Enemy",
         "components": [ { "type": "Recorder", "label": "enemy", "peer": {"ref": "Bow"}, "anchor": {"ref": "Bow"} } ],
         "children": [ { "name": "Bow", "components": [ {"type": "Recorder", "label": "bow"} ] } ] })");
@@ -33,7 +34,8 @@ TEST(Instantiate, CloneCopiesCurrentValuesAndRemapsInsideRefs) {
 TEST(Instantiate, CloneWakesAfterEverythingIsCopied) {
     Harness h;
     enginetest::Journal().clear();
-    auto& original = h.Instantiate(R"({ "name": "A", "components": [ {"type": "Recorder", "label": "a"} ],
+    auto& original =
+        h.Instantiate(R"({ "name": "A", "components": [ {"type": "Recorder", "label": "a"} ],
         "children": [ { "name": "B", "components": [ {"type": "Recorder", "label": "b"} ] } ] })");
     original.GetComponent<Recorder>()->label = "a2";
     original.GetTransform().GetChild(0).Owner().GetComponent<Recorder>()->label = "b2";
@@ -45,7 +47,8 @@ TEST(Instantiate, CloneWakesAfterEverythingIsCopied) {
 
 TEST(Instantiate, InactiveOriginalGivesInactiveCopy) {
     Harness h;
-    auto& original = h.Instantiate(R"({"name": "A", "active": false, "components": [ {"type": "Recorder"} ]})");
+    auto& original =
+        h.Instantiate(R"({"name": "A", "active": false, "components": [ {"type": "Recorder"} ]})");
     enginetest::Journal().clear();
     SceneObject& copy = Instantiate(original);
     EXPECT_FALSE(copy.IsActiveSelf());
@@ -62,6 +65,7 @@ TEST(Instantiate, PoseAndParent) {
     EXPECT_EQ(world.GetTransform().Position(), Vector3(1, 2, 3));
     SceneObject& under = Instantiate(original, &parent.GetTransform());
     EXPECT_EQ(under.GetTransform().LocalPosition(), Vector3(1, 2, 3));
-    SceneObject& placed = Instantiate(original, Vector3(0, 0, 5), math::Identity(), &parent.GetTransform());
+    SceneObject& placed =
+        Instantiate(original, Vector3(0, 0, 5), math::Identity(), &parent.GetTransform());
     EXPECT_EQ(placed.GetTransform().Position(), Vector3(0, 0, 5));
 }

@@ -5,11 +5,11 @@
 #include <fstream>
 
 #include "Probe.h"
+#include "engine/base/Time.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/harness/Harness.h"
-#include "engine/base/Time.h"
 
 using namespace engine;
 using enginetest::Probe;
@@ -40,7 +40,8 @@ TEST(Lifecycle, CreationWakesParentFirstComponentsInOrder) {
     EXPECT_TRUE(j.empty()) << "an inactive object does not wake";
 
     parent.SetActive(true);
-    EXPECT_EQ(j, (Journal{"p1.Awake", "p1.OnEnable", "p2.Awake", "p2.OnEnable", "c.Awake", "c.OnEnable"}));
+    EXPECT_EQ(j, (Journal{"p1.Awake", "p1.OnEnable", "p2.Awake", "p2.OnEnable", "c.Awake",
+                          "c.OnEnable"}));
 }
 
 TEST(Lifecycle, StartRunsOnceBeforeFirstUpdate) {
@@ -79,9 +80,11 @@ TEST(Lifecycle, StartPassRepeatsForObjectsCreatedByStart) {
     loader.onStart = [&] { SceneObject::Create("Level").AddComponent<Probe>("level", &j); };
     h.Step();
     auto levelStart = std::find(j.begin(), j.end(), "level.Start");
-    auto firstUpdate = std::find_if(j.begin(), j.end(), [](auto& s) { return s.find(".Update") != std::string::npos; });
+    auto firstUpdate = std::find_if(j.begin(), j.end(),
+                                    [](auto& s) { return s.find(".Update") != std::string::npos; });
     ASSERT_NE(levelStart, j.end());
-    EXPECT_LT(levelStart, firstUpdate) << "the level starts in the same pass, before the first Update";
+    EXPECT_LT(levelStart, firstUpdate)
+        << "the level starts in the same pass, before the first Update";
 }
 
 TEST(Lifecycle, PhasesRunInEnableOrder) {
@@ -119,8 +122,8 @@ TEST(Lifecycle, FixedStepsFollowScaledTime) {
         int frames;
         int expectedSteps;
     };
-    for (const Case c : {Case{0.02, 1, 10, 10}, Case{0.01, 1, 10, 5}, Case{0.04, 1, 5, 10}, Case{0.02, 0, 10, 0},
-                         Case{1.0, 1, 1, 16}}) {
+    for (const Case c : {Case{0.02, 1, 10, 10}, Case{0.01, 1, 10, 5}, Case{0.04, 1, 5, 10},
+                         Case{0.02, 0, 10, 0}, Case{1.0, 1, 1, 16}}) {
         HarnessOptions o;
         o.frameTime = c.frame;
         Harness h(o);

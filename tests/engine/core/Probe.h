@@ -15,7 +15,8 @@ public:
     explicit Probe(std::string name, std::vector<std::string>* journal = nullptr)
         : name_(std::move(name)), journal_(journal) {}
 
-    std::function<void()> onAwake, onStart, onUpdate, onFixedUpdate, onLateUpdate, onDisable, onDestroy;
+    std::function<void()> onAwake, onStart, onUpdate, onFixedUpdate, onLateUpdate, onDisable,
+        onDestroy;
 
     int updates = 0;
     int fixedUpdates = 0;

@@ -19,7 +19,9 @@ public:
     Ref<Asset> asset;
     std::vector<Ref<Template>> templates;
 };
-void AssetHolder::Describe(Fields<AssetHolder>& f) { f("asset", &AssetHolder::asset)("templates", &AssetHolder::templates); }
+void AssetHolder::Describe(Fields<AssetHolder>& f) {
+    f("asset", &AssetHolder::asset)("templates", &AssetHolder::templates);
+}
 
 // A configuration asset that refers to another asset.
 class LinkedConfig : public Asset {
@@ -27,7 +29,9 @@ class LinkedConfig : public Asset {
 public:
     Ref<Asset> linked;
 };
-void LinkedConfig::Describe(Fields<LinkedConfig>& f) { f("linked", &LinkedConfig::linked); }
+void LinkedConfig::Describe(Fields<LinkedConfig>& f) {
+    f("linked", &LinkedConfig::linked);
+}
 
 // A record with state of the run that nothing else holds.
 class RunRecord : public Asset {
@@ -36,7 +40,9 @@ public:
     int coins = 0;
     bool KeepLoaded() const override { return true; }
 };
-void RunRecord::Describe(Fields<RunRecord>& f) { f("coins", &RunRecord::coins); }
+void RunRecord::Describe(Fields<RunRecord>& f) {
+    f("coins", &RunRecord::coins);
+}
 
 class UnloadUnusedAssets : public ::testing::Test {
 protected:
@@ -62,12 +68,16 @@ TEST_F(UnloadUnusedAssets, DropsOnlyWhatNothingHolds) {
     h.WriteResource("test/Pinned.txt", "kept by the process");
     h.WriteResource("test/Record.json", R"({ "type": "RunRecord" })");
 
-    h.Instantiate(R"({ "name": "A", "components": [ { "type": "AssetHolder", "asset": "test/Held" } ] })");
-    h.Instantiate(R"({ "name": "B", "components": [ { "type": "AssetHolder", "asset": "test/Config" } ] })");
-    Ref<Asset> loose = Loaded("test/Loose"), looseTree = Loaded("test/LooseTree"), held = Loaded("test/Held"),
-               deep = Loaded("test/Deep"), pinned = Loaded("test/Pinned"), record = Loaded("test/Record");
+    h.Instantiate(
+        R"({ "name": "A", "components": [ { "type": "AssetHolder", "asset": "test/Held" } ] })");
+    h.Instantiate(
+        R"({ "name": "B", "components": [ { "type": "AssetHolder", "asset": "test/Config" } ] })");
+    Ref<Asset> loose = Loaded("test/Loose"), looseTree = Loaded("test/LooseTree"),
+               held = Loaded("test/Held"), deep = Loaded("test/Deep"),
+               pinned = Loaded("test/Pinned"), record = Loaded("test/Record");
     Resources::Keep("test/Pinned");
-    Asset& made = Resources::Add("gen/Made", std::make_unique<TextAsset>("made in code", "gen/Made"));
+    Asset& made =
+        Resources::Add("gen/Made", std::make_unique<TextAsset>("made in code", "gen/Made"));
     Ref<Asset> madeRef(&made);
     static_cast<RunRecord*>(record.Get())->coins = 7;
 
@@ -79,7 +89,8 @@ TEST_F(UnloadUnusedAssets, DropsOnlyWhatNothingHolds) {
     EXPECT_TRUE(pinned);
     EXPECT_TRUE(madeRef) << "an asset added in code has no file to read again";
     ASSERT_TRUE(record);
-    EXPECT_EQ(static_cast<RunRecord*>(record.Get())->coins, 7) << "the record's state of the run survives";
+    EXPECT_EQ(static_cast<RunRecord*>(record.Get())->coins, 7)
+        << "the record's state of the run survives";
     EXPECT_EQ(Resources::UnloadUnusedAssets(), 0u);
 
     // A later load reads the file again.

@@ -2,10 +2,10 @@
 
 #include "../core/Probe.h"
 #include "engine/async/Task.h"
-#include "engine/core/Routine.h"
-#include "engine/core/Instantiate.h"
-#include "engine/harness/Harness.h"
 #include "engine/base/Time.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Routine.h"
+#include "engine/harness/Harness.h"
 
 using namespace engine;
 using enginetest::Probe;
@@ -253,7 +253,9 @@ TEST(RoutineTaskWait, AStoppedRoutineIsNotResumedByTheTask) {
 
 namespace {
 template <class A>
-concept RoutineMayAwait = requires(Routine::promise_type& p, A a) { p.await_transform(std::move(a)); };
+concept RoutineMayAwait = requires(Routine::promise_type& p, A a) {
+    p.await_transform(std::move(a));
+};
 }  // namespace
 
 // Only the scheduler resumes a routine: an awaitable that would resume it
@@ -275,7 +277,9 @@ TEST(RoutineScheduler, DueRoutinesResumeInStartOrderAcrossWaitKinds) {
     auto& b = SceneObject::Create("B").AddComponent<Probe>("b");
     std::vector<std::string> order;
     RoutineHandle victim;
-    auto append = [](std::vector<std::string>& out, std::string name) { out.push_back(std::move(name)); };
+    auto append = [](std::vector<std::string>& out, std::string name) {
+        out.push_back(std::move(name));
+    };
     a.StartRoutine([](auto& out, auto note) -> Routine {
         co_await WaitForSeconds(0.25);
         note(out, "scaled");
@@ -308,10 +312,12 @@ TEST(RoutineScheduler, DueRoutinesResumeInStartOrderAcrossWaitKinds) {
 TEST(RoutineScheduler, StopRulesHoldAcrossManyOwners) {
     Harness h;
     std::vector<Probe*> owners;
-    for (int i = 0; i < 8; ++i) owners.push_back(&SceneObject::Create("O" + std::to_string(i)).AddComponent<Probe>("p"));
+    for (int i = 0; i < 8; ++i)
+        owners.push_back(&SceneObject::Create("O" + std::to_string(i)).AddComponent<Probe>("p"));
     std::vector<int> ticks(owners.size() * 20, 0);
     for (int r = 0; r < 20; ++r)
-        for (size_t o = 0; o < owners.size(); ++o) owners[o]->StartRoutine(Forever(ticks[r * owners.size() + o]));
+        for (size_t o = 0; o < owners.size(); ++o)
+            owners[o]->StartRoutine(Forever(ticks[r * owners.size() + o]));
     h.Step();
     owners[2]->SetEnabled(false);
     owners[3]->Owner().SetActive(false);

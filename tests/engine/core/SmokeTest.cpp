@@ -26,7 +26,8 @@ TEST(Smoke, TemplateWithRefsBuildsAndWakes) {
     EXPECT_EQ(a->peer->label, "b");
     EXPECT_EQ(a->target.Get(), &a->peer->Owner());
     EXPECT_EQ(a->anchor.Get(), &a->peer->GetTransform());
-    EXPECT_EQ((std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}), Journal());
+    EXPECT_EQ((std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}),
+              Journal());
     h.Step();
     EXPECT_EQ(a->updates, 1);
     Ref<Recorder> peer = a->peer;

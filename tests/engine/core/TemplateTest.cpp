@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "TestComponents.h"
-#include "engine/core/Fields.h"
 #include "engine/base/DataError.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
@@ -32,7 +32,9 @@ void TuningAsset::Describe(Fields<TuningAsset>& f) {
     ARVELLE_FIELDS(f, speed, prices);
 }
 
-size_t RootCount() { return SceneManager::GetActiveScene().Roots().size(); }
+size_t RootCount() {
+    return SceneManager::GetActiveScene().Roots().size();
+}
 
 }  // namespace
 
@@ -87,14 +89,22 @@ TEST(Template, BadDataNamesFilePathAndExpectation) {
         const char* what;
     };
     const Case cases[] = {
-        {R"({"components": [ {"type": "Nope"} ]})", "/components/0/type", "unknown component type \"Nope\""},
-        {R"({"components": [ {"type": "Recorder", "sped": 1} ]})", "/components/0/sped", "unknown field \"sped\" of Recorder"},
-        {R"({"components": [ {"type": "Recorder", "speed": "fast"} ]})", "/components/0/speed", "expected number"},
-        {R"({"components": [ {"type": "Recorder", "mood": "Sad"} ]})", "/components/0/mood", "unknown value \"Sad\""},
-        {R"({"components": [ {"type": "Recorder", "offset": [1, 2]} ]})", "/components/0/offset", "Vector3"},
-        {R"({"components": [ {"type": "Recorder", "rows": [ {"level": 1.5} ]} ]})", "/components/0/rows/0/level", "expected int"},
-        {R"({"components": [ {"type": "Recorder", "peer": {"ref": "Missing"}} ]})", "/components/0/peer", "dangling reference \"Missing\""},
-        {R"({"components": [ {"type": "Recorder", "peer": {"ref": "Child"}} ], "children": [{"name": "Child"}]})", "/components/0/peer", "has no Recorder"},
+        {R"({"components": [ {"type": "Nope"} ]})", "/components/0/type",
+         "unknown component type \"Nope\""},
+        {R"({"components": [ {"type": "Recorder", "sped": 1} ]})", "/components/0/sped",
+         "unknown field \"sped\" of Recorder"},
+        {R"({"components": [ {"type": "Recorder", "speed": "fast"} ]})", "/components/0/speed",
+         "expected number"},
+        {R"({"components": [ {"type": "Recorder", "mood": "Sad"} ]})", "/components/0/mood",
+         "unknown value \"Sad\""},
+        {R"({"components": [ {"type": "Recorder", "offset": [1, 2]} ]})", "/components/0/offset",
+         "Vector3"},
+        {R"({"components": [ {"type": "Recorder", "rows": [ {"level": 1.5} ]} ]})",
+         "/components/0/rows/0/level", "expected int"},
+        {R"({"components": [ {"type": "Recorder", "peer": {"ref": "Missing"}} ]})",
+         "/components/0/peer", "dangling reference \"Missing\""},
+        {R"({"components": [ {"type": "Recorder", "peer": {"ref": "Child"}} ], "children": [{"name": "Child"}]})",
+         "/components/0/peer", "has no Recorder"},
         {R"({"colour": 1})", "/colour", "unknown key \"colour\""},
         {R"({"children": [ {"name": "A", "layer": 40} ]})", "/children/0/layer", "0-31"},
     };
@@ -128,7 +138,8 @@ TEST(Template, ConfigAssetsAreLoadedOnceAndShared) {
     RegisterType<TuningAsset>();
     Harness h;
     TuningAsset::loads = 0;
-    h.WriteResource("test/Tuning.json", R"({"type": "TuningAsset", "speed": 4, "prices": [10, 20]})");
+    h.WriteResource("test/Tuning.json",
+                    R"({"type": "TuningAsset", "speed": 4, "prices": [10, 20]})");
     auto* a = Resources::Load<TuningAsset>("test/Tuning");
     auto* b = Resources::Load<TuningAsset>("test/Tuning");
     ASSERT_NE(a, nullptr);
@@ -174,7 +185,9 @@ class TunedPart : public Behaviour {
 public:
     Ref<TuningAsset> tuning;
 };
-void TunedPart::Describe(Fields<TunedPart>& f) { ARVELLE_FIELDS(f, tuning); }
+void TunedPart::Describe(Fields<TunedPart>& f) {
+    ARVELLE_FIELDS(f, tuning);
+}
 
 int Count(const std::vector<std::string>& journal, const std::string& entry) {
     return static_cast<int>(std::count(journal.begin(), journal.end(), entry));
@@ -309,9 +322,11 @@ TEST(Template, InstantiateInactiveWakesOnlyWhenActivated) {
 
     copy.SetActive(true);
     h.Step();
-    const std::vector<std::string> woke = {"arrow.Awake", "arrow.OnEnable", "tip.Awake", "tip.OnEnable"};
+    const std::vector<std::string> woke = {"arrow.Awake", "arrow.OnEnable", "tip.Awake",
+                                           "tip.OnEnable"};
     ASSERT_GE(Harness::Journal().size(), woke.size());
-    EXPECT_EQ(std::vector<std::string>(Harness::Journal().begin(), Harness::Journal().begin() + 4), woke);
+    EXPECT_EQ(std::vector<std::string>(Harness::Journal().begin(), Harness::Journal().begin() + 4),
+              woke);
     EXPECT_GT(copy.GetComponent<Recorder>()->updates, 0);
 
     // Asked active, a template authored inactive starts active.
@@ -323,7 +338,8 @@ TEST(Template, InstantiateInactiveWakesOnlyWhenActivated) {
 
 TEST(Template, InstantiateInactiveOfATreeReadWhereItLands) {
     Harness h;
-    auto& holder = h.Instantiate(R"({ "name": "Holder", "children": [ { "name": "Elsewhere" } ] })");
+    auto& holder =
+        h.Instantiate(R"({ "name": "Holder", "children": [ { "name": "Elsewhere" } ] })");
     h.WriteResource("test/Far.json", R"({ "name": "Far",
         "components": [ { "type": "Recorder", "label": "far", "target": { "ref": "../Elsewhere" } } ] })");
     auto* t = Resources::Load<Template>("test/Far");
@@ -332,7 +348,8 @@ TEST(Template, InstantiateInactiveOfATreeReadWhereItLands) {
     SceneObject& copy = Instantiate(*t, &holder.GetTransform(), false);
     h.Step();
     EXPECT_TRUE(Harness::Journal().empty());
-    EXPECT_EQ(copy.GetComponent<Recorder>()->target.Get(), &holder.GetTransform().Find("Elsewhere")->Owner());
+    EXPECT_EQ(copy.GetComponent<Recorder>()->target.Get(),
+              &holder.GetTransform().Find("Elsewhere")->Owner());
     copy.SetActive(true);
     ASSERT_FALSE(Harness::Journal().empty());
     EXPECT_EQ(Harness::Journal().front(), "far.Awake");

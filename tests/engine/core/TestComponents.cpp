@@ -5,7 +5,9 @@
 
 namespace enginetest {
 
-std::vector<std::string>& Journal() { return engine::Harness::Journal(); }
+std::vector<std::string>& Journal() {
+    return engine::Harness::Journal();
+}
 
 void Row::Describe(engine::Fields<Row>& f) {
     ARVELLE_FIELDS(f, level, price);

@@ -49,7 +49,8 @@ TEST(TextAsset, KindOfJsonDocument) {
         {R"({ "networks": ["a", "b"] })", Case::Text},
         {R"({})", Case::Tree},
         {R"({ "name": "Gate" })", Case::Tree},
-        {R"({ "children": [], "colour": 1 })", Case::Tree},  // a tree with a bad key stays a tree, so it reports
+        {R"({ "children": [], "colour": 1 })",
+         Case::Tree},  // a tree with a bad key stays a tree, so it reports
     };
     Harness h;
     int n = 0;

@@ -13,22 +13,21 @@ TEST(Transform, EulerRoundTripInYXZOrder) {
         Vector3 forward;
     };
     const Case cases[] = {
-        {{0, 90, 0}, {1, 0, 0}},
-        {{90, 0, 0}, {0, -1, 0}},
-        {{0, 0, 90}, {0, 0, 1}},
-        {{30, 45, 10}, {}},
-        {{350, 200, 5}, {}},
+        {{0, 90, 0}, {1, 0, 0}}, {{90, 0, 0}, {0, -1, 0}}, {{0, 0, 90}, {0, 0, 1}},
+        {{30, 45, 10}, {}},      {{350, 200, 5}, {}},
     };
     for (const auto& c : cases) {
         Quaternion q = math::FromEuler(c.euler);
         Vector3 back = math::ToEuler(q);
         Quaternion q2 = math::FromEuler(back);
-        EXPECT_NEAR(std::abs(glm::dot(q, q2)), 1.0f, 1e-5f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+        EXPECT_NEAR(std::abs(glm::dot(q, q2)), 1.0f, 1e-5f)
+            << c.euler.x << "," << c.euler.y << "," << c.euler.z;
         if (glm::length(c.forward) > 0) ExpectNear(q * Vector3(0, 0, 1), c.forward);
     }
     // Y*X*Z: the Z rotation is applied first.
-    ExpectNear(math::FromEuler({0, 90, 90}) * Vector3(1, 0, 0),
-               math::AngleAxis(90, {0, 1, 0}) * (math::AngleAxis(90, {0, 0, 1}) * Vector3(1, 0, 0)));
+    ExpectNear(
+        math::FromEuler({0, 90, 90}) * Vector3(1, 0, 0),
+        math::AngleAxis(90, {0, 1, 0}) * (math::AngleAxis(90, {0, 0, 1}) * Vector3(1, 0, 0)));
 }
 
 TEST(Transform, SetParentKeepsWorldPoseByDefault) {

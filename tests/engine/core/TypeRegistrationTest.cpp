@@ -84,7 +84,9 @@ class Unregistered : public Behaviour {
 };
 [[maybe_unused]] void Unregistered::Describe(Fields<Unregistered>&) {}
 
-void RegisterTestTypes() { RegisterTypes<CallsBase, InheritsHooks, LateOnly, NoHooks, Tuning>(); }
+void RegisterTestTypes() {
+    RegisterTypes<CallsBase, InheritsHooks, LateOnly, NoHooks, Tuning>();
+}
 
 // The base named in ARVELLE_TYPE is checked at compile time: the nearest
 // reflected base, or an engine root when there is none.
@@ -137,8 +139,8 @@ TEST(TypeRegistration, FieldsKeepTheirOrderNamesAndFlags) {
         uint32_t flags;
     };
     const std::vector<Expected> expected = {
-        {"speed", "float", kFieldNone},  {"health", "int", kFieldNone},
-        {"visible", "int", kFieldNone},  {"title", "string", kFieldNone},
+        {"speed", "float", kFieldNone}, {"health", "int", kFieldNone},
+        {"visible", "int", kFieldNone}, {"title", "string", kFieldNone},
         {"saved", "bool", kFieldSaved},
     };
     const TypeInfo& t = Tuning::StaticType();
@@ -167,12 +169,14 @@ TEST(TypeRegistration, FindsTypesByNameWithTheirBaseAndRegistersOnce) {
     EXPECT_EQ(TypeRegistry::Find(typeid(InheritsHooks)), derived);
 
     RegisterType<InheritsHooks>();
-    EXPECT_EQ(TypeRegistry::Find("InheritsHooks"), derived) << "a second registration changes nothing";
+    EXPECT_EQ(TypeRegistry::Find("InheritsHooks"), derived)
+        << "a second registration changes nothing";
 }
 
 TEST(TypeRegistration, EngineTypesAreRegisteredByTheEngine) {
     // The engine's registration file, run by this binary's entry point.
-    for (const char* name : {"Transform", "RectTransform", "Camera", "BoxCollider", "Image", "Font"})
+    for (const char* name :
+         {"Transform", "RectTransform", "Camera", "BoxCollider", "Image", "Font"})
         EXPECT_NE(TypeRegistry::Find(name), nullptr) << name;
     EXPECT_EQ(TypeRegistry::Find("RectTransform")->base, TypeRegistry::Find("Transform"));
 }

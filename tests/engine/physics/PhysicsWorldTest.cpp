@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "TriggerProbe.h"
+#include "engine/base/Time.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/harness/Harness.h"
@@ -21,7 +22,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeRaycast.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/base/Time.h"
 
 using namespace engine;
 using physicstest::TriggerJournal;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/Time.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Transform.h"
 #include "engine/harness/Harness.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/base/Time.h"
 
 using namespace engine;
 

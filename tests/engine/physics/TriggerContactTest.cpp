@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TriggerProbe.h"
+#include "engine/base/Time.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Transform.h"
 #include "engine/harness/Harness.h"
@@ -9,7 +10,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/base/Time.h"
 
 using namespace engine;
 using physicstest::TriggerJournal;

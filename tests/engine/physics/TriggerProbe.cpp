@@ -5,7 +5,9 @@
 
 namespace physicstest {
 
-std::vector<std::string>& TriggerJournal() { return engine::Harness::Journal(); }
+std::vector<std::string>& TriggerJournal() {
+    return engine::Harness::Journal();
+}
 
 void TriggerProbe::Describe(engine::Fields<TriggerProbe>&) {}
 

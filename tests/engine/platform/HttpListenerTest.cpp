@@ -8,7 +8,6 @@
 
 using namespace engine;
 
-
 TEST(HttpListener, ARequestIsAnsweredFromTheMainThread) {
     Harness h;
     HttpListener listener;
@@ -72,7 +71,8 @@ TEST(HttpListener, StrayRequestsNeverReachTheMainThread) {
         EXPECT_EQ(got.status, 404) << path;
     }
     HttpReply large =
-        FetchLoopback(listener.Port(), "/callback/", "POST", std::string(2 * 1024 * 1024, 'x')).get();
+        FetchLoopback(listener.Port(), "/callback/", "POST", std::string(2 * 1024 * 1024, 'x'))
+            .get();
     // Refused before the body is read; the client may see the 413 or only the closed connection.
     EXPECT_TRUE(large.status == 413 || large.status == -1) << large.status;
     h.Step(2);

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "engine/harness/Harness.h"
-#include "engine/platform/Folders.h"
 #include "engine/harness/TextFiles.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/Folders.h"
 #include "engine/platform/Preferences.h"
 
 using namespace engine;
@@ -20,9 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& file) { return ReadTextFile(file.string()); }
+std::string ReadFile(const fs::path& file) {
+    return ReadTextFile(file.string());
+}
 
-void WriteFile(const fs::path& file, const std::string& text) { WriteTextFile(file.string(), text); }
+void WriteFile(const fs::path& file, const std::string& text) {
+    WriteTextFile(file.string(), text);
+}
 
 // The store as it is on disk, read independently of Preferences.
 nlohmann::json OnDisk(const std::string& dataDir) {
@@ -205,7 +209,8 @@ TEST(Preferences, AFailedReplaceLeavesTheOldFileIntact) {
 
     // The write fails at its most delicate point: after the new text is on
     // the disk, before it replaces the store.
-    AtomicFile::SetFaultHook([](AtomicFile::Step step) { return step != AtomicFile::Step::Rename; });
+    AtomicFile::SetFaultHook(
+        [](AtomicFile::Step step) { return step != AtomicFile::Step::Rename; });
     Preferences::SetInt("Level", 2);
     Preferences::Save();
     EXPECT_EQ(ReadFile(file), before);

@@ -66,9 +66,9 @@ TEST(Profiler, TraceIsJsonWithThePhasesOfEveryFrameNestedInFrameOrder) {
     ASSERT_TRUE(Profiler::WriteTrace(path));
     auto frames = SpansByFrame(path);
 
-    const std::vector<std::string> phases = {"input",  "start pass", "fixed steps", "update",
-                                             "routines", "tweens",   "queue drain", "late update",
-                                             "end of frame"};
+    const std::vector<std::string> phases = {"input",       "start pass",  "fixed steps",
+                                             "update",      "routines",    "tweens",
+                                             "queue drain", "late update", "end of frame"};
     ASSERT_EQ(frames.size(), 4u);
     bool sawFixedUpdate = false;
     for (auto& [frame, spans] : frames) {
@@ -102,8 +102,9 @@ TEST(Profiler, OffRecordsNothingAndStatsKeepTheLastSecondOnly) {
         bool spans;
         bool stats;
     };
-    for (const Case& c : {Case{Profiler::Mode::Off, false, false}, Case{Profiler::Mode::Stats, false, true},
-                          Case{Profiler::Mode::Trace, true, true}}) {
+    for (const Case& c :
+         {Case{Profiler::Mode::Off, false, false}, Case{Profiler::Mode::Stats, false, true},
+          Case{Profiler::Mode::Trace, true, true}}) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         Harness h;
         SceneObject::Create("S").AddComponent<Spinner>();

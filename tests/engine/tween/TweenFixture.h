@@ -31,7 +31,6 @@ protected:
     void Seconds(double seconds) { h.Step(static_cast<int>(std::lround(seconds / kFrame))); }
 };
 
-
 // Same rotation (q and -q are one rotation).
 inline void ExpectSameRotation(const engine::Quaternion& actual, const engine::Vector3& euler,
                                float eps = 1e-4f) {

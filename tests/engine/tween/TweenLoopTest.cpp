@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "TweenFixture.h"
+#include "engine/base/Time.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/base/Time.h"
 #include "engine/tween/Tween.h"
 
 using namespace engine;

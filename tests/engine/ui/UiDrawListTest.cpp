@@ -52,14 +52,16 @@ TEST(UiDrawList, SnapshotIsSortedBackToFrontWithWhatARendererNeeds) {
 
 TEST(UiDrawList, LabelsOnPlainObjectsTakeTheBoxOfTheirWorldText) {
     Harness h;
-    h.Instantiate(R"({"name": "Cam", "tag": "MainCamera", "transform": {"position": [0, 0, -10], "rotation": [0, 90, 0]},
+    h.Instantiate(
+        R"({"name": "Cam", "tag": "MainCamera", "transform": {"position": [0, 0, -10], "rotation": [0, 90, 0]},
         "components": [{"type": "Camera"}]})");
     h.Instantiate(R"({"name": "Fixed", "transform": {"position": [1, 2, 3], "scale": [2, 2, 2]},
         "components": [{"type": "RichText", "text": "10"},
                        {"type": "WorldText", "size": [3, 1], "pivot": [0, 0]}]})");
     h.Instantiate(R"({"name": "Facing", "transform": {"position": [0, 5, 0]},
         "components": [{"type": "RichText", "text": "-3.5"}, {"type": "WorldText", "facing": "Camera"}]})");
-    h.Instantiate(R"({"name": "Default", "components": [{"type": "RichText", "text": "+1", "fontSize": 12}]})");
+    h.Instantiate(
+        R"({"name": "Default", "components": [{"type": "RichText", "text": "+1", "fontSize": 12}]})");
     auto items = UiDrawList::Collect();
     auto find = [&](const char* name) -> const UiDrawItem& {
         for (auto& item : items)
@@ -76,10 +78,12 @@ TEST(UiDrawList, LabelsOnPlainObjectsTakeTheBoxOfTheirWorldText) {
 
     // Turned to the camera, which looks along +X: the label's right is -Z.
     const UiDrawItem& facing = find("Facing");
-    const Vector3 right = facing.corners[3] - facing.corners[0], up = facing.corners[1] - facing.corners[0];
+    const Vector3 right = facing.corners[3] - facing.corners[0],
+                  up = facing.corners[1] - facing.corners[0];
     EXPECT_NEAR(glm::length(right - Vector3(0, 0, -2)), 0, 1e-5);
     EXPECT_NEAR(glm::length(up - Vector3(0, 1, 0)), 0, 1e-5);
-    EXPECT_NEAR(glm::length((facing.corners[0] + facing.corners[2]) * 0.5f - Vector3(0, 5, 0)), 0, 1e-5);
+    EXPECT_NEAR(glm::length((facing.corners[0] + facing.corners[2]) * 0.5f - Vector3(0, 5, 0)), 0,
+                1e-5);
 
     // Without a WorldText: a 2 x 1 box centred on the object.
     const UiDrawItem& plain = find("Default");

@@ -5,7 +5,9 @@
 
 namespace uitest {
 
-std::vector<std::string>& Journal() { return engine::Harness::Journal(); }
+std::vector<std::string>& Journal() {
+    return engine::Harness::Journal();
+}
 
 void TapRecorder::Describe(engine::Fields<TapRecorder>& f) {
     ARVELLE_FIELDS(f, label, listenDown, listenClick);

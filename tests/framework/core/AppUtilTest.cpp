@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/base/Time.h"
 #include "engine/harness/Harness.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
-#include "engine/base/Time.h"
 #include "framework/core/AppUtil.h"
 #include "framework/core/LoomApp.h"
 

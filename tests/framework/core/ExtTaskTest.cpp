@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Time.h"
 #include "engine/harness/Harness.h"
 #include "engine/platform/Application.h"
-#include "engine/base/Time.h"
 #include "framework/core/ExtTask.h"
 
 using namespace Brightloom;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/base/Time.h"
 #include "engine/core/SceneManager.h"
 #include "engine/harness/Harness.h"
 #include "engine/platform/Application.h"
-#include "engine/base/Time.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/LoomApp.h"
 

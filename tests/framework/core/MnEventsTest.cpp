@@ -62,7 +62,8 @@ TEST(MnEvents, ANewShowReplacesTheCallbackAPreviousShowLeftBehind) {
 TEST(MnEvents, ObserversSubscribeAndUnsubscribeAndForwardersComeAfterEarlierOnes) {
     engine::Harness h;
     std::vector<std::string> order;
-    engine::ConnectionId id = MnEvents::OnClose_Rewarded.Add([&](bool) { order.push_back("observer"); });
+    engine::ConnectionId id =
+        MnEvents::OnClose_Rewarded.Add([&](bool) { order.push_back("observer"); });
     MnEvents::InitAfterAssembliesLoadedRegister({});
     MnEvents::OnClose_Rewarded_Custom = [&](bool) { order.push_back("custom"); };
     MnEvents::OnClose_Rewarded.Invoke(true);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/async/MainThreadQueue.h"
+#include "engine/base/Time.h"
 #include "engine/harness/Harness.h"
 #include "engine/platform/Application.h"
-#include "engine/base/Time.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/MnThread.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Time.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/SceneManager.h"
 #include "engine/harness/Harness.h"
 #include "engine/platform/Folders.h"
-#include "engine/base/Time.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/Helper.h"
 #include "framework/core/LoomApp.h"

@@ -8,9 +8,9 @@
 #include "engine/platform/AtomicFile.h"
 
 using namespace loomkittest;
+using engine::AtomicFile;
 using engine::ReadTextFile;
 using engine::WriteTextFile;
-using engine::AtomicFile;
 using Step = AtomicFile::Step;
 
 namespace {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -12,9 +11,9 @@
 #include "engine/platform/Folders.h"
 
 using namespace loomkittest;
+using engine::LogType;
 using engine::ReadTextFile;
 using engine::WriteTextFile;
-using engine::LogType;
 
 namespace {
 
@@ -86,7 +85,7 @@ TEST(AutoSaveS, MissingMembersKeepDefaultsAndExtraMembersAreIgnored) {
     engine::Harness h;
     SaveFolder();
     WriteTextFile(h.DataDir() + "/LoomSave/partial.json",
-              R"({ "unknown": [1, 2], "count": 4, "notSaved": 5 })");
+                  R"({ "unknown": [1, 2], "count": 4, "notSaved": 5 })");
     TestRecord& r = AddRecord("partial", false);
     r.title = "authored";
     r.Load();
@@ -278,7 +277,8 @@ TEST(AutoSaveS, UnconvertibleMemberSetsTheFileAsideAndKeepsEveryValue) {
         ExpectSetAside(h, file, text);
         auto warnings = h.Logs().Lines(LogType::Warning);
         if (!warnings.empty()) {
-            EXPECT_NE(warnings[0].find(file + ": " + c.where + ": "), std::string::npos) << warnings[0];
+            EXPECT_NE(warnings[0].find(file + ": " + c.where + ": "), std::string::npos)
+                << warnings[0];
         }
     }
 }

@@ -137,7 +137,8 @@ struct HubRow {
 
 template <class E>
 HubRow Row(const char* name, E& event) {
-    return {name, [&event] { event.Connect([](auto&&...) {}); }, [&event] { return event.Empty(); }};
+    return {name, [&event] { event.Connect([](auto&&...) {}); },
+            [&event] { return event.Empty(); }};
 }
 
 std::vector<HubRow> EveryGameEvent() {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameData.h"
 #include "engine/harness/Harness.h"
 #include "engine/harness/TextFiles.h"
+#include "game/core/GameData.h"
 #include "game/core/GameEvents.h"
 #include "game/core/PlayerStatConfig.h"
 #include "game/core/UpgradePriceConfig.h"

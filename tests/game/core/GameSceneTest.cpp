@@ -29,7 +29,8 @@ std::unique_ptr<engine::Harness> BootGame(const std::string& dataDir = "",
     options.dataDir = dataDir;
     auto h = std::make_unique<engine::Harness>(options);
     std::filesystem::create_directories(h->DataDir() + "/LoomSave");
-    if (!saveFile.empty()) engine::WriteTextFile(h->DataDir() + "/LoomSave/GameData.json", saveFile);
+    if (!saveFile.empty())
+        engine::WriteTextFile(h->DataDir() + "/LoomSave/GameData.json", saveFile);
     return h;
 }
 

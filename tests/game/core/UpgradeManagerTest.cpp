@@ -13,10 +13,10 @@ using engine::LogType;
 namespace {
 
 struct Fixture : gametest::ManagersFixture {
-    explicit Fixture(std::vector<UpgradePriceHolder> holders = {
-                         {StatType::ATTACK_SPEED, {100, 200, 300}},
-                         {StatType::ATTACK_RANGE, {50}},
-                         {StatType::ATTACK_SPEED, {1, 1, 1}}})
+    explicit Fixture(
+        std::vector<UpgradePriceHolder> holders = {{StatType::ATTACK_SPEED, {100, 200, 300}},
+                                                   {StatType::ATTACK_RANGE, {50}},
+                                                   {StatType::ATTACK_SPEED, {1, 1, 1}}})
         : ManagersFixture({0, 0, 0, 0, 0, 0}, std::move(holders)) {}
     UpgradeManager* upgrades = UpgradeManager::Instance();
 };
