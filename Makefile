@@ -49,14 +49,21 @@ build-sanitizers: bootstrap
 	@cmake --preset tsan >/dev/null
 	@cmake --build build/tsan -j $(JOBS) --target engine_tests sdk_tests
 
-# Leaks are errors; a sanitizer report fails the test that caused it.
+# Leaks are errors; a sanitizer report fails the test that caused it. Runs
+# that open a window are checked without leak detection: the GL driver keeps
+# allocations of a module it has unloaded by the time the process ends, which
+# no suppression can name.
+WINDOW_TESTS = ^(Window\.|Screenshot\.|Run\.WithoutHeadless)
 test-asan: bootstrap
 	@cmake --preset asan >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+	ctest --test-dir build/asan --output-on-failure -j $(JOBS) -E '$(WINDOW_TESTS)'
+	ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ctest --test-dir build/asan --output-on-failure -j $(JOBS) -R '$(WINDOW_TESTS)'
 
 # The tests whose code runs on more than one thread: tasks and the
 # main-thread queue, HTTP, the listener, the log, preferences, the wall clock,
