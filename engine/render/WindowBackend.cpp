@@ -28,12 +28,6 @@ void WindowSize(const EngineConfig& config, int& w, int& h) {
     h = std::max(1, static_cast<int>(static_cast<float>(config.screenHeight) * scale));
 }
 
-const bool registered = [] {
-    Engine::SetWindowBackendFactory(
-        [](const EngineConfig& c) { return std::make_unique<WindowBackend>(c); });
-    return true;
-}();
-
 }  // namespace
 
 WindowBackend::WindowBackend(const EngineConfig& config) {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "engine/runtime/Engine.h"
+#include "engine/platform/EngineConfig.h"
 
 namespace engine {
 

@@ -26,6 +26,7 @@
 #include "engine/platform/Folders.h"
 #include "engine/platform/ScriptedHttpTransport.h"
 #include "engine/platform/WallClock.h"
+#include "engine/render/WindowBackend.h"
 #include "engine/runtime/ApplicationEvents.h"
 
 namespace engine {
@@ -46,7 +47,6 @@ struct State {
     bool shutDown = false;
     EngineConfig config;
     std::unique_ptr<Backend> backend;
-    std::function<std::unique_ptr<Backend>(const EngineConfig&)> windowFactory;
     std::multimap<StartupPoint, std::function<void()>> hooks;
     bool windowClosed = false;
 };
@@ -58,9 +58,7 @@ State& state() {
 
 const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] {
     // Subsystems themselves stay registered: they live for the process.
-    auto factory = std::move(state().windowFactory);
     state() = State{};
-    state().windowFactory = std::move(factory);
 });
 
 std::vector<Subsystem*>& subsystems() {
@@ -105,11 +103,6 @@ void Engine::AddStartupHook(StartupPoint point, std::function<void()> hook) {
     state().hooks.emplace(point, std::move(hook));
 }
 
-void Engine::SetWindowBackendFactory(
-    std::function<std::unique_ptr<Backend>(const EngineConfig&)> factory) {
-    state().windowFactory = std::move(factory);
-}
-
 void Engine::Boot(const EngineConfig& config) {
     auto& s = state();
     s.config = config;
@@ -137,9 +130,7 @@ void Engine::Boot(const EngineConfig& config) {
     Application::SetHeadless(config.headless);
     Application::SetComponentDelivery(&ApplicationEvents::Deliver);
     if (!config.headless) {
-        if (!s.windowFactory)
-            throw std::runtime_error("no window backend is built in; run with --headless");
-        s.backend = s.windowFactory(config);
+        s.backend = std::make_unique<WindowBackend>(config);
     } else {
         s.backend = std::make_unique<HeadlessBackend>(config.frameTime);
     }
