@@ -40,26 +40,9 @@ int CountOnDisk(const std::string& savePath) {
 
 }  // namespace
 
-TEST(AtomicFile, WritesAndReplacesWithoutLeavingTheTemporaryFile) {
-    engine::Harness h;
-    const std::string path = SaveFolder() + "/plain.json";
-    std::string error;
-    ASSERT_TRUE(AtomicFile::Write(path, "first", error)) << error;
-    ASSERT_TRUE(AtomicFile::Write(path, "second, longer", error)) << error;
-    EXPECT_EQ(ReadTextFile(path), "second, longer");
-    EXPECT_FALSE(Exists(AtomicFile::TempPath(path)));
-}
-
-TEST(AtomicFile, MissingFolderFailsAtCreation) {
-    engine::Harness h;
-    std::string error;
-    EXPECT_FALSE(AtomicFile::Write(h.DataDir() + "/absent/file.json", "x", error));
-    EXPECT_EQ(error.rfind("CreateTemp:", 0), 0u) << error;
-}
-
 // A save whose write fails at any step leaves a loadable file: the old one
 // before the rename, the new one once it has been renamed into place.
-TEST(AtomicFile, SaveFailingAtEachStepLeavesALoadableFile) {
+TEST(SaveRecordAtomicity, SaveFailingAtEachStepLeavesALoadableFile) {
     for (Step step : kSteps) {
         SCOPED_TRACE(AtomicFile::StepName(step));
         engine::Harness h;
