@@ -1,10 +1,16 @@
 #include "FuzzEngine.h"
 
+#include "game/RegisterGameTypes.h"
+
 namespace fuzz {
 
 engine::Harness& Engine() {
     // Never destroyed: the fuzzer ends the process from inside a callback.
-    static engine::Harness* harness = new engine::Harness();
+    static engine::Harness* harness = [] {
+        // Every layer's types, as the program registers them before it boots.
+        Arvelle::RegisterGameTypes();
+        return new engine::Harness();
+    }();
     return *harness;
 }
 

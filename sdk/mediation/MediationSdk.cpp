@@ -478,9 +478,9 @@ void MediationSdk::LoadBanner(const std::string& id) {
     {
         auto& s = state();
         std::lock_guard lock(s.mutex);
-        auto& banner = s.banners[id];
-        if (banner.loading) return;
-        banner.loading = true;
+        auto& slot = s.banners[id];
+        if (slot.loading) return;
+        slot.loading = true;
     }
     GetWorker().Schedule(Scenario::Current().Ad(AdKind::Banner).loadLatency, [id] {
         const AdBehaviour& b = Scenario::Current().Ad(AdKind::Banner);
@@ -488,12 +488,12 @@ void MediationSdk::LoadBanner(const std::string& id) {
         {
             auto& s = state();
             std::lock_guard lock(s.mutex);
-            auto& banner = s.banners[id];
-            banner.loading = false;
-            ++banner.loads;
-            fills = b.fill && banner.loads > b.failFirst;
-            if (fills) banner.loaded = true;
-            showing = banner.showing;
+            auto& slot = s.banners[id];
+            slot.loading = false;
+            ++slot.loads;
+            fills = b.fill && slot.loads > b.failFirst;
+            if (fills) slot.loaded = true;
+            showing = slot.showing;
         }
         if (!fills) {
             ErrorInfo error{b.errorCode, "the stand-in network had no banner for " + id};
@@ -515,9 +515,9 @@ void MediationSdk::ShowBanner(const std::string& id) {
     {
         auto& s = state();
         std::lock_guard lock(s.mutex);
-        auto& banner = s.banners[id];
-        impression = !banner.showing && banner.loaded;
-        banner.showing = true;
+        auto& slot = s.banners[id];
+        impression = !slot.showing && slot.loaded;
+        slot.showing = true;
     }
     if (impression) GetWorker().Schedule(0, [id] { BannerRevenue(id); });
 }
@@ -535,10 +535,10 @@ void MediationSdk::StartBannerAutoRefresh(const std::string& id) {
     {
         auto& s = state();
         std::lock_guard lock(s.mutex);
-        auto& banner = s.banners[id];
-        if (banner.autoRefresh) return;
-        banner.autoRefresh = true;
-        token = ++banner.refreshToken;
+        auto& slot = s.banners[id];
+        if (slot.autoRefresh) return;
+        slot.autoRefresh = true;
+        token = ++slot.refreshToken;
     }
     ScheduleRefresh(id, token);
 }
@@ -547,9 +547,9 @@ void MediationSdk::StopBannerAutoRefresh(const std::string& id) {
     Call("stopBannerAutoRefresh", {{"adUnitId", id}});
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    auto& banner = s.banners[id];
-    banner.autoRefresh = false;
-    ++banner.refreshToken;
+    auto& slot = s.banners[id];
+    slot.autoRefresh = false;
+    ++slot.refreshToken;
 }
 
 bool MediationSdk::IsBannerShowing(const std::string& id) {
