@@ -72,7 +72,12 @@ struct LoopbackHttpServer::State {
 LoopbackHttpServer::LoopbackHttpServer() : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.server.new_task_queue = [] { return new httplib::ThreadPool(4); };
-    s.server.set_logger([&s](const httplib::Request&, const httplib::Response&) { ++s.served; });
+    // Counted before the handler answers: a logger runs after the answer is
+    // written, so a client could see the answer before the count moved.
+    s.server.set_pre_routing_handler([&s](const httplib::Request&, httplib::Response&) {
+        ++s.served;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     s.server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
         res.set_header("X-Received-Type", req.get_header_value("Content-Type"));
         res.set_content(req.body, "text/plain");

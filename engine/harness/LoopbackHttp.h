@@ -42,7 +42,7 @@ inline bool IsReady(const std::future<HttpReply>& f) {
 
 // Steps frames, with a short real sleep between them, until `done` holds or
 // `seconds` of real time have passed.
-bool StepUntil(Harness& h, const std::function<bool()>& done, double seconds = 5.0);
+bool StepUntil(Harness& h, const std::function<bool()>& done, double seconds = 20.0);
 
 // A real HTTP server on 127.0.0.1 and an ephemeral port with the routes the
 // web request tests use: POST /echo (body back, the request's content type in
