@@ -1,6 +1,7 @@
 #include "game/RegisterGameTypes.h"
 
 #include "engine/core/Fields.h"
+#include "engine/ui/UiMethods.h"
 #include "framework/RegisterFrameworkTypes.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
@@ -10,6 +11,18 @@
 #include "game/core/PlayerStatManager.h"
 #include "game/core/UpgradeManager.h"
 #include "game/core/UpgradePriceConfig.h"
+#include "game/ui/ArrowDisplay.h"
+#include "game/ui/BowReward.h"
+#include "game/ui/CanvasManager.h"
+#include "game/ui/CurrencyDisplay.h"
+#include "game/ui/EarnMoneyAnimationPanel.h"
+#include "game/ui/HapticsButton.h"
+#include "game/ui/LevelPanel.h"
+#include "game/ui/RestartButton.h"
+#include "game/ui/SoundButton.h"
+#include "game/ui/SuccessPanel.h"
+#include "game/ui/TapToStartBtn.h"
+#include "game/ui/UpgradeButton.h"
 
 namespace Arvelle {
 
@@ -25,6 +38,16 @@ void RegisterGameTypes() {
                           GameData>();
     // Configuration assets
     engine::RegisterTypes<PlayerStatConfig, UpgradePriceConfig>();
+    // Screens and displays
+    engine::RegisterTypes<CanvasManager, TapToStartBtn, LevelPanel, SuccessPanel, RestartButton,
+                          UpgradeButton, CurrencyDisplay, EarnMoneyAnimationPanel, BowReward,
+                          ArrowDisplay, SoundButton, HapticsButton>();
+    // Called by name from the screens' templates
+    ARVELLE_UI_METHOD(CanvasManager, OpenEndPanel);
+    ARVELLE_UI_METHOD(SuccessPanel, MoneyEffect);
+    ARVELLE_UI_METHOD(SuccessPanel, OnContinueClick);
+    ARVELLE_UI_METHOD(UpgradeButton, OnClick);
+    ARVELLE_UI_METHOD(BowReward, SetMove);
 }
 
 }  // namespace Arvelle
