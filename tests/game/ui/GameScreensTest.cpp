@@ -1,0 +1,321 @@
+// The screens of the authored Game scene, driven as a player would: taps by
+// path, the level's finish raised by a stand-in finish line, continue and
+// restart reloading the scene.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScreenFixture.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/base/Time.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/harness/TextFiles.h"
+#include "engine/platform/Preferences.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RichText.h"
+#include "game/core/GameEvents.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameSave.h"
+#include "game/ui/EarnMoneyAnimationPanel.h"
+#include "game/ui/SuccessPanel.h"
+
+using namespace Arvelle::core;
+using screentest::At;
+
+namespace {
+
+// Stands in for the finish line of a level: once the run has lasted
+// `seconds`, the player "touches a standing finish block".
+class TestFinishLine : public engine::Behaviour {
+    ARVELLE_TYPE(TestFinishLine, engine::Behaviour)
+public:
+    float seconds = 1;
+
+protected:
+    void Update() override {
+        GameManager* manager = GameManager::Instance();
+        if (!manager || manager->gameState() != GameState::Run) return;
+        if ((elapsed_ += engine::Time::deltaTime) < seconds) return;
+        GameEvents::GameStateChange.Invoke(GameState::Finish);
+        GameEvents::OnGameSuccess.Invoke();
+    }
+
+private:
+    float elapsed_ = 0;
+};
+
+void TestFinishLine::Describe(engine::Fields<TestFinishLine>& f) {
+    ARVELLE_FIELDS(f, seconds);
+}
+
+// Journals the screen flow's events in order.
+struct FlowJournal {
+    std::vector<std::string> lines;
+    FlowJournal() {
+        GameEvents::GameStateChange.Subscribe(this, &FlowJournal::State);
+        GameEvents::OnGameStarted.Subscribe(this, &FlowJournal::Started);
+        GameEvents::OnGameSuccess.Subscribe(this, &FlowJournal::Success);
+        GameEvents::OnGameContinueClick.Subscribe(this, &FlowJournal::Continue);
+    }
+    ~FlowJournal() {
+        GameEvents::GameStateChange.Unsubscribe(this, &FlowJournal::State);
+        GameEvents::OnGameStarted.Unsubscribe(this, &FlowJournal::Started);
+        GameEvents::OnGameSuccess.Unsubscribe(this, &FlowJournal::Success);
+        GameEvents::OnGameContinueClick.Unsubscribe(this, &FlowJournal::Continue);
+    }
+    void State(GameState s) {
+        lines.push_back(engine::EnumNames<GameState>::Get()[static_cast<size_t>(s)]);
+    }
+    void Started() { lines.push_back("OnGameStarted"); }
+    void Success() { lines.push_back("OnGameSuccess"); }
+    void Continue() { lines.push_back("OnGameContinueClick"); }
+};
+
+constexpr const char* kTap = "Canvas/SafeArea/StartScreen/TapArea";
+constexpr const char* kContinue = "Canvas/SafeArea/SuccessPanel/Continue";
+constexpr const char* kRestart = "Canvas/SafeArea/TopBar/Restart";
+
+// The Game scene over `saveFile` in the data folder `dataDir` (a fresh one
+// when empty), booted and one frame stepped.
+std::unique_ptr<engine::Harness> BootGame(const std::string& saveFile = "",
+                                          const std::string& dataDir = "") {
+    static const bool registered = [] {
+        engine::RegisterType<TestFinishLine>();
+        return true;
+    }();
+    (void)registered;
+    engine::HarnessOptions options;
+    options.firstScene = "Game";
+    options.boot = false;
+    options.dataDir = dataDir;
+    auto h = std::make_unique<engine::Harness>(options);
+    std::filesystem::create_directories(h->DataDir() + "/LoomSave");
+    if (!saveFile.empty())
+        engine::WriteTextFile(h->DataDir() + "/LoomSave/GameData.json", saveFile);
+    h->Boot();
+    h->Step();
+    return h;
+}
+
+std::string Text(const std::string& path) {
+    return At(path).GetComponent<engine::RichText>()->GetText();
+}
+
+bool Shown(const std::string& path) {
+    return At(path).IsActiveInHierarchy();
+}
+
+std::string SaveFile(const engine::Harness& h) {
+    return engine::ReadTextFile(h.DataDir() + "/LoomSave/GameData.json");
+}
+
+}  // namespace
+
+TEST(GameScreens, TheViewFadesInAfterThreeFramesAndTheStartScreenShowsTheLevel) {
+    auto h = BootGame(R"({"currentLevelIndex": 0, "currency": 75})");
+    ASSERT_TRUE(Shown("Canvas/Fade"));
+    auto* fade = At("Canvas/Fade").GetComponent<engine::CanvasGroup>();
+    EXPECT_FLOAT_EQ(fade->alpha, 1);
+    h->Step(3);
+    h->StepSeconds(0.2);
+    EXPECT_GT(fade->alpha, 0.1f);
+    EXPECT_LT(fade->alpha, 0.9f);
+    h->StepSeconds(0.25);
+    EXPECT_FALSE(Shown("Canvas/Fade"));
+
+    EXPECT_EQ(Text("Canvas/SafeArea/TopBar/Level/Text"), "LEVEL1");
+    EXPECT_EQ(Text("Canvas/SafeArea/TopBar/Money/Amount"), "75");
+    EXPECT_TRUE(Shown(kTap));
+    EXPECT_TRUE(Shown("Canvas/SafeArea/UpgradePanel"));
+    EXPECT_FALSE(Shown("Canvas/SafeArea/SuccessPanel"));
+    EXPECT_FALSE(Shown("Canvas/SafeArea/StatPanel"));
+    EXPECT_EQ(h->Logs().Count(engine::LogType::Error), 0u);
+}
+
+// Start → run → success → continue: the next level is stored once, the bonus
+// paid once, and the reloaded scene starts it.
+TEST(GameScreens, TapRunSuccessAndContinueAdvanceTheLevelOnce) {
+    auto h = BootGame(R"({"currentLevelIndex": 0, "currency": 1000})");
+    h->Instantiate(
+        R"({"name": "Finish", "components": [{"type": "TestFinishLine", "seconds": 1}]})");
+    h->StepSeconds(0.5);
+    FlowJournal journal;
+
+    ASSERT_TRUE(h->Click(kTap));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"Run", "OnGameStarted"}));
+    EXPECT_FALSE(Shown("Canvas/SafeArea/StartScreen"));
+    EXPECT_FALSE(Shown("Canvas/SafeArea/UpgradePanel"));
+    EXPECT_EQ(GameSave::Instance()->_markedGameCurrencyAmount, 1000);
+    // A second tap has nothing left to press.
+    EXPECT_FALSE(h->Click(kTap));
+
+    GameSave::Instance()->AddCurrency(300);  // what the run picked up
+    h->StepSeconds(1.1);
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"Run", "OnGameStarted", "Finish", "OnGameSuccess"}));
+    h->StepSeconds(2.8);
+    EXPECT_FALSE(Shown("Canvas/SafeArea/SuccessPanel"));
+    h->StepSeconds(0.3);
+    ASSERT_TRUE(Shown("Canvas/SafeArea/SuccessPanel"));
+    EXPECT_TRUE(Shown("Canvas/SafeArea/StatPanel"));
+    int bonus = At("Canvas/SafeArea/SuccessPanel").GetComponent<SuccessPanel>()->_earnLevelEnd;
+    EXPECT_GE(bonus, 30);
+    EXPECT_LE(bonus, 120);
+    EXPECT_EQ(Text("Canvas/SafeArea/SuccessPanel/Title"), "LEVEL1");
+    EXPECT_EQ(Text("Canvas/SafeArea/SuccessPanel/EarnedBox/Earned"),
+              "<sprite=0> " + std::to_string(300 + bonus));
+
+    // Pressed three times quickly: one money effect, one continue, one reload.
+    ASSERT_TRUE(h->Click(kContinue));
+    EXPECT_TRUE(h->Click(kContinue));
+    EXPECT_TRUE(h->Click(kContinue));
+    EXPECT_EQ(GameSave::Instance()->GetCurrentLevel(), 1);
+    EXPECT_EQ(GameSave::Instance()->GetCurrency(), 1300 + bonus);
+    EXPECT_EQ(Text("Canvas/SafeArea/TopBar/Money/Amount"), std::to_string(1300 + bonus));
+    EXPECT_NE(SaveFile(*h).find("\"currentLevelIndex\": 1"), std::string::npos);
+    // The coins are on their way to the money display.
+    EXPECT_TRUE(Shown("Canvas/Effects/Label0"));
+
+    int loads = 0;
+    auto id = engine::SceneManager::AddActiveSceneChanged(
+        [&](engine::Scene&, engine::Scene&) { ++loads; });
+    h->StepSeconds(0.45);
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "OnGameContinueClick"), 0);
+    h->StepSeconds(0.2);
+    engine::SceneManager::RemoveActiveSceneChanged(id);
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "OnGameContinueClick"), 1);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(journal.lines.back(), "Start");
+    EXPECT_EQ(Text("Canvas/SafeArea/TopBar/Level/Text"), "LEVEL2");
+    EXPECT_TRUE(Shown(kTap));
+    EXPECT_NE(engine::SceneObject::Find("Level_01"), nullptr);
+    EXPECT_EQ(h->Logs().Count(engine::LogType::Error), 0u);
+    EXPECT_EQ(h->Logs().Count(engine::LogType::Exception), 0u);
+}
+
+// The success burst starts at the earnings and ends on the money display's coin.
+TEST(GameScreens, SuccessCoinsFlyFromTheEarningsToTheMoneyDisplay) {
+    auto h = BootGame(R"({"currentLevelIndex": 3, "currency": 10})");
+    h->Instantiate(
+        R"({"name": "Finish", "components": [{"type": "TestFinishLine", "seconds": 0.1}]})");
+    h->StepSeconds(0.5);
+    ASSERT_TRUE(h->Click(kTap));
+    h->StepSeconds(3.3);
+    ASSERT_TRUE(Shown("Canvas/SafeArea/SuccessPanel"));
+    engine::Vector3 earnings =
+        At("Canvas/SafeArea/SuccessPanel/EarnedBox").GetTransform().Position();
+    engine::Vector3 icon = At("Canvas/SafeArea/TopBar/Money/Icon").GetTransform().Position();
+    EarnMoneyAnimationPanel::SuccesMoneyEffect(25);
+    for (int i = 0; i < 10; ++i) {
+        engine::Vector3 p =
+            At("Canvas/Effects/Label" + std::to_string(i)).GetTransform().Position();
+        EXPECT_NEAR(p.x, earnings.x, 0.5f);
+        EXPECT_NEAR(p.y, earnings.y, 0.5f);
+    }
+    EXPECT_FALSE(Shown("Canvas/Effects/Label10"));
+    h->StepSeconds(1.1);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        engine::SceneObject& label = At("Canvas/Effects/Label" + std::to_string(i));
+        EXPECT_NEAR(label.GetTransform().Position().x, icon.x, 0.5f);
+        EXPECT_NEAR(label.GetTransform().Position().y, icon.y, 0.5f);
+        EXPECT_FALSE(label.IsActiveSelf());
+    }
+}
+
+// A restart keeps the money picked up and starts the same level again; a
+// double tap reloads once.
+TEST(GameScreens, RestartDuringARunReloadsTheSameLevelOnceAndKeepsTheMoney) {
+    auto h = BootGame(R"({"currentLevelIndex": 2, "currency": 0})");
+    h->StepSeconds(0.5);
+    ASSERT_TRUE(h->Click(kTap));
+    GameSave::Instance()->AddCurrency(40);
+    int loads = 0;
+    auto id = engine::SceneManager::AddActiveSceneChanged(
+        [&](engine::Scene&, engine::Scene&) { ++loads; });
+    ASSERT_TRUE(h->Click(kRestart));
+    EXPECT_TRUE(h->Click(kRestart));
+    h->Step(3);
+    h->StepSeconds(0.5);
+    engine::SceneManager::RemoveActiveSceneChanged(id);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(Text("Canvas/SafeArea/TopBar/Level/Text"), "LEVEL3");
+    EXPECT_EQ(Text("Canvas/SafeArea/TopBar/Money/Amount"), "40");
+    EXPECT_TRUE(Shown(kTap));
+    EXPECT_NE(SaveFile(*h).find("\"currentLevelIndex\": 2"), std::string::npos);
+    EXPECT_NE(SaveFile(*h).find("\"currency\": 40"), std::string::npos);
+}
+
+TEST(GameScreens, UpgradeButtonsBuyThroughTheStartScreen) {
+    auto h = BootGame(R"({"currentLevelIndex": 1, "currency": 150})");
+    h->Step();
+    const std::string speed = "Canvas/SafeArea/UpgradePanel/Speed";
+    const std::string income = "Canvas/SafeArea/UpgradePanel/Income";
+    auto sprite = [](const std::string& path) {
+        return At(path).GetComponent<engine::Image>()->sprite->spriteName;
+    };
+    EXPECT_EQ(sprite(speed), "buttonGreen");
+    EXPECT_EQ(sprite(income), "buttonGreen");
+    EXPECT_EQ(Text(speed + "/Price"), "100");
+    ASSERT_TRUE(h->Click(speed));
+    EXPECT_EQ(GameSave::Instance()->GetCurrency(), 50);
+    EXPECT_EQ(Text(speed + "/Level"), "Lvl 2");
+    EXPECT_EQ(Text(speed + "/Price"), "110");
+    EXPECT_EQ(sprite(speed), "buttonGrey");
+    EXPECT_EQ(sprite(income), "buttonGrey");
+    EXPECT_EQ(Text("Canvas/SafeArea/TopBar/Money/Amount"), "50");
+}
+
+// The sound setting survives a restart of the program.
+TEST(GameScreens, MuteIsStoredAndRestoredOnTheNextStart) {
+    const std::string data = (std::filesystem::temp_directory_path() /
+                              ("arvelle-screens-mute-" + std::to_string(::getpid())))
+                                 .string();
+    std::filesystem::remove_all(data);
+    const std::string sound = "Canvas/SafeArea/StartScreen/Settings/Sound";
+    {
+        auto h = BootGame("", data);
+        h->StepSeconds(0.6);
+        EXPECT_FLOAT_EQ(engine::AudioListener::volume, 0.3f);
+        ASSERT_TRUE(h->Click(sound));
+        EXPECT_FLOAT_EQ(engine::AudioListener::volume, 0);
+        engine::Preferences::Save();
+    }
+    {
+        engine::AudioListener::volume = 1;
+        auto h = BootGame("", data);
+        EXPECT_EQ(At(sound).GetComponent<engine::Image>()->sprite->spriteName, "soundOff");
+        h->StepSeconds(0.6);
+        EXPECT_FLOAT_EQ(engine::AudioListener::volume, 0);
+        EXPECT_EQ(engine::Preferences::GetInt("Mute"), 1);
+    }
+    std::filesystem::remove_all(data);
+}
+
+TEST(GameScreens, TheSuccessScreenOpensTheEndUpgradePanel) {
+    auto h = BootGame(R"({"currentLevelIndex": 0, "currency": 500})");
+    h->Instantiate(
+        R"({"name": "Finish", "components": [{"type": "TestFinishLine", "seconds": 0.1}]})");
+    h->StepSeconds(0.5);
+    ASSERT_TRUE(h->Click(kTap));
+    h->StepSeconds(3.3);
+    const std::string panel = "Canvas/SafeArea/SuccessPanel/EndUpgradePanel";
+    EXPECT_FALSE(Shown(panel));
+    ASSERT_TRUE(h->Click("Canvas/SafeArea/SuccessPanel/Upgrades"));
+    EXPECT_TRUE(Shown(panel));
+    EXPECT_FALSE(Shown("Canvas/SafeArea/SuccessPanel/Upgrades"));
+    h->Step(2);
+    ASSERT_TRUE(h->Click(panel + "/Range"));
+    EXPECT_EQ(GameSave::Instance()->GetCurrency(), 400);
+    EXPECT_EQ(Text(panel + "/Range/Level"), "Lvl 2");
+}
