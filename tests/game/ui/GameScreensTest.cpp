@@ -22,6 +22,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
@@ -318,4 +319,28 @@ TEST(GameScreens, TheSuccessScreenOpensTheEndUpgradePanel) {
     ASSERT_TRUE(h->Click(panel + "/Range"));
     EXPECT_EQ(GameSave::Instance()->GetCurrency(), 400);
     EXPECT_EQ(Text(panel + "/Range/Level"), "Lvl 2");
+}
+
+// A touch on a button of the start screen presses that button; a touch
+// anywhere else starts the run.
+TEST(GameScreens, ATouchOutsideTheButtonsStartsTheRun) {
+    auto h = BootGame(R"({"currentLevelIndex": 0, "currency": 0})");
+    h->StepSeconds(0.5);
+    FlowJournal journal;
+    // The speed button's centre, in screen fractions.
+    auto rect = dynamic_cast<engine::RectTransform&>(
+                    At("Canvas/SafeArea/UpgradePanel/Speed").GetTransform())
+                    .GetScreenRect();
+    ASSERT_TRUE(rect.has_value());
+    h->PointerDown(rect->Center().x / 1080.0f, rect->Center().y / 1920.0f);
+    h->Step();
+    h->PointerUp();
+    h->Step();
+    EXPECT_TRUE(journal.lines.empty());
+    h->PointerDown(0.5f, 0.6f);
+    h->Step();
+    h->PointerUp();
+    h->Step();
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"Run", "OnGameStarted"}));
+    EXPECT_FALSE(Shown("Canvas/SafeArea/StartScreen"));
 }
