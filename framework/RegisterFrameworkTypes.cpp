@@ -4,6 +4,13 @@
 #include "framework/core/BrightloomSettings.h"
 #include "framework/core/LoomApp.h"
 #include "framework/utility/AutoSaveS.h"
+#include "framework/utility/BaseM.h"
+#include "framework/utility/CameraSafeArea.h"
+#include "framework/utility/CanvasBase.h"
+#include "framework/utility/CanvasSafeArea.h"
+#include "framework/utility/ManagerCanvas.h"
+#include "framework/utility/ManagerPool.h"
+#include "framework/utility/PoolKey.h"
 #include "sdk/RegisterSdkTypes.h"
 
 namespace Brightloom {
@@ -15,6 +22,9 @@ void RegisterFrameworkTypes() {
     sdk::RegisterSdkTypes();
 
     engine::RegisterTypes<LoomApp, BrightloomSettings, Loomkit::AutoSaveS>();
+    engine::RegisterTypes<Loomkit::BaseM, Loomkit::CanvasBase, Loomkit::ManagerCanvas,
+                          Loomkit::ManagerPool, Loomkit::PoolKey, Loomkit::CanvasSafeArea,
+                          Loomkit::CameraSafeArea>();
 }
 
 }  // namespace Brightloom
