@@ -178,7 +178,8 @@ TEST_F(PoolTest, AMissingTemplateIsAnErrorAndNoCopy) {
 
 TEST_F(PoolTest, TemplateAssetsArePooledLikeLiveTemplates) {
     WithManager();
-    h.WriteResource("test/effects/Spark.json", R"({"name": "Spark", "children": [{"name": "Glow"}]})");
+    h.WriteResource("test/effects/Spark.json",
+                    R"({"name": "Spark", "children": [{"name": "Glow"}]})");
     auto* spark = engine::Resources::Load<engine::Template>("test/effects/Spark");
     ASSERT_NE(spark, nullptr);
     SceneObject* copy = ManagerPool::Spawn(spark, {0, 1, 0}, {1, 0, 0, 0}, nullptr, true);
