@@ -11,6 +11,13 @@
 #include "game/core/PlayerStatManager.h"
 #include "game/core/UpgradeManager.h"
 #include "game/core/UpgradePriceConfig.h"
+#include "game/level/ObjeMove.h"
+#include "game/level/QuiverCollectableController.h"
+#include "game/level/QuiverWallController.h"
+#include "game/player/ArrowController.h"
+#include "game/player/ArrowItemController.h"
+#include "game/player/ArrowLevel.h"
+#include "game/player/ArrowVisible.h"
 #include "game/ui/ArrowDisplay.h"
 #include "game/ui/BowReward.h"
 #include "game/ui/CanvasManager.h"
@@ -48,6 +55,10 @@ void RegisterGameTypes() {
     ARVELLE_UI_METHOD(SuccessPanel, OnContinueClick);
     ARVELLE_UI_METHOD(UpgradeButton, OnClick);
     ARVELLE_UI_METHOD(BowReward, SetMove);
+    // Arrows and arrow items
+    engine::RegisterTypes<ArrowController, ArrowLevel, ArrowVisible, ArrowItemController>();
+    // Track objects
+    engine::RegisterTypes<QuiverCollectableController, QuiverWallController, ObjeMove>();
 }
 
 }  // namespace Arvelle

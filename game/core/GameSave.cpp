@@ -8,16 +8,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Fields.h"
 #include "game/core/GameEvents.h"
+#include "game/core/WholeAmount.h"
 
 namespace Arvelle::core {
-
-namespace {
-// Money arithmetic saturates instead of wrapping into a negative balance.
-int32_t Saturated(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-}  // namespace
 
 void GameSave::Describe(engine::Fields<GameSave>& f) {
     ARVELLE_FIELDS(f, gameData);
@@ -116,14 +109,15 @@ void GameSave::SetTutorialLevel(bool state) {
 // The balance is announced before the save, so the displays update even when
 // the file cannot be written; the next save writes the value again.
 void GameSave::AddCurrency(int amount) {
-    Data().currency = Saturated(int64_t{Data().currency} + amount);
+    // Money arithmetic saturates instead of wrapping into a negative balance.
+    Data().currency = SaturatingAdd(Data().currency, amount);
     if (!GameEvents::OnCurrencyChanged.Empty())
         GameEvents::OnCurrencyChanged.Invoke(Data().currency);
     Data().Save();
 }
 
 void GameSave::SpendCurrency(int amount) {
-    Data().currency = Saturated(int64_t{Data().currency} - amount);
+    Data().currency = SaturatingAdd(Data().currency, -int64_t{amount});
     if (!GameEvents::OnCurrencyChanged.Empty())
         GameEvents::OnCurrencyChanged.Invoke(Data().currency);
     Data().Save();
