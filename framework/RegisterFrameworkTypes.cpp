@@ -1,16 +1,20 @@
 #include "framework/RegisterFrameworkTypes.h"
 
 #include "engine/core/Fields.h"
+#include "engine/ui/UiMethods.h"
 #include "framework/core/BrightloomSettings.h"
 #include "framework/core/LoomApp.h"
 #include "framework/utility/AutoSaveS.h"
 #include "framework/utility/BaseM.h"
+#include "framework/utility/CameraDepthMode.h"
 #include "framework/utility/CameraSafeArea.h"
 #include "framework/utility/CanvasBase.h"
 #include "framework/utility/CanvasSafeArea.h"
 #include "framework/utility/ManagerCanvas.h"
 #include "framework/utility/ManagerPool.h"
+#include "framework/utility/OpenHyperlinks.h"
 #include "framework/utility/PoolKey.h"
+#include "framework/utility/ToggleButton.h"
 #include "sdk/RegisterSdkTypes.h"
 
 namespace Brightloom {
@@ -24,7 +28,10 @@ void RegisterFrameworkTypes() {
     engine::RegisterTypes<LoomApp, BrightloomSettings, Loomkit::AutoSaveS>();
     engine::RegisterTypes<Loomkit::BaseM, Loomkit::CanvasBase, Loomkit::ManagerCanvas,
                           Loomkit::ManagerPool, Loomkit::PoolKey, Loomkit::CanvasSafeArea,
-                          Loomkit::CameraSafeArea>();
+                          Loomkit::CameraSafeArea, Loomkit::ToggleButton, Loomkit::OpenHyperlinks,
+                          Loomkit::CameraDepthMode>();
+    ARVELLE_UI_METHOD(Loomkit::ToggleButton, Toggle);
+    ARVELLE_UI_METHOD(Loomkit::ToggleButton, SetState);
 }
 
 }  // namespace Brightloom
