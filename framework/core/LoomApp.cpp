@@ -9,6 +9,8 @@
 #include "engine/runtime/Engine.h"
 #include "framework/core/ExtTask.h"
 #include "framework/core/LoomModules.h"
+#include "framework/core/SROptionsLoom.h"
+#include "framework/core/SROptionsLoomCore.h"
 
 namespace Brightloom {
 
@@ -41,6 +43,8 @@ void LoomApp::ResetStatics() {
     OnApplication_Focus = ActionSortedSingle<bool>(true);
     oldTimeScale = 1;
     oldVolume = 1;
+    pausing_ = false;
+    mutedBeforePause_ = false;
 }
 
 void LoomApp::AttachToEngine() {
@@ -53,6 +57,9 @@ void LoomApp::AttachToEngine() {
     Engine::AddStartupHook(StartupPoint::BeforeSplashScreen, &LoomApp::BeforeSplashScreen);
     Engine::AddStartupHook(StartupPoint::BeforeSceneLoad, &LoomApp::BeforeSceneLoad);
     Engine::AddStartupHook(StartupPoint::AfterSceneLoad, &LoomApp::AfterSceneLoad);
+    // The debug console's containers, added directly at the same point.
+    Engine::AddStartupHook(StartupPoint::AfterSceneLoad, &SROptionsLoomCore::Init);
+    Engine::AddStartupHook(StartupPoint::AfterSceneLoad, &SROptionsLoom::Init);
     Engine::AddStartupHook(StartupPoint::DefaultStart, &LoomApp::BeforeStart);
 }
 
@@ -116,6 +123,8 @@ void LoomApp::SetPause(bool state) {
     float& timeScale = engine::Time::timeScale;
     float& volume = engine::AudioListener::volume;
     if (state) {
+        if (!pausing_) mutedBeforePause_ = volume == 0;
+        pausing_ = true;
         // A second pause finds both at 0 and keeps the remembered values.
         if (timeScale != 0) oldTimeScale = timeScale;
         if (volume != 0) oldVolume = volume;
@@ -123,7 +132,9 @@ void LoomApp::SetPause(bool state) {
         volume = 0;
     } else {
         if (oldTimeScale != 0) timeScale = oldTimeScale;
-        if (oldVolume != 0) volume = oldVolume;
+        if (oldVolume != 0 && !mutedBeforePause_) volume = oldVolume;
+        pausing_ = false;
+        mutedBeforePause_ = false;
         oldTimeScale = 0;
         oldVolume = 0;
     }

@@ -61,6 +61,9 @@ protected:
     void Start() override;
 
 private:
+    // A player who had muted the game before a pause stays muted after it.
+    static inline bool pausing_ = false;
+    static inline bool mutedBeforePause_ = false;
     static void InitInstance();
     static void ResetStatics();
     friend struct LoomAppReset;

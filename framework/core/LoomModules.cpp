@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "framework/advert/MedTandor/MnTandorMax.h"
+#include "framework/advert/MnAdvert.h"
 #include "framework/core/AppUtil.h"
 #include "framework/core/Helper.h"
 #include "framework/core/LoomApp.h"
 #include "framework/core/MnEvents.h"
 #include "framework/core/MnThread.h"
+#include "framework/utility/SetFrameRate.h"
 
 namespace Brightloom {
 
@@ -68,6 +71,11 @@ const std::vector<ModuleRow>& LoomModules::Table() {
          Flag(&Helper::OnApplication_Focus)},
         {"MnThread", &MnThread::Register, L::InitAfterSceneLoad, -10,
          Stage(&MnThread::InitAfterSceneLoad)},
+        {"MnAdvert", &MnAdvert::Register, L::InitAfterSceneLoad, 1,
+         Stage(&MnAdvert::InitAfterSceneLoad)},
+        {"MnTandorMax", &MnTandorMax::Register, L::None, 0, {}},
+        {"SetFrameRate", &Loomkit::SetFrameRate::Register, L::InitBeforeStart, 1,
+         Stage(&Loomkit::SetFrameRate::InitBeforeStart)},
     };
     return rows;
 }

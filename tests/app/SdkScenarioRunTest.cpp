@@ -3,6 +3,7 @@
 // stand-ins, whose journals land in the cache folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -41,8 +42,13 @@ TEST(SdkScenarioRun, ASelfStartingPublisherSdkIsJournalledInTheCacheFolder) {
             EXPECT_NEAR(entry["t"].get<double>(), 0.25, 1e-3) << line;
         }
     }
-    EXPECT_EQ(calls, (std::vector<std::string>{"setSdkKey", "initializeSdk", "onSdkInitialized",
-                                               "loadInterstitial", "onInterstitialLoaded"}));
+    // The publisher's SDK starts the mediation SDK and loads its interstitial
+    // first; the ad units of the publisher's network follow.
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4),
+              (std::vector<std::string>{"setSdkKey", "initializeSdk", "onSdkInitialized",
+                                        "loadInterstitial"}));
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "onInterstitialLoaded"), calls.end());
     EXPECT_NE(
         p.Read("cache/sdk/publisher-analytics.jsonl").find("\"call\":\"onRemoteConfigLoaded\""),
         std::string::npos);

@@ -1,0 +1,32 @@
+#include "framework/advert/AdConsent.h"
+
+namespace Brightloom::Advert {
+
+namespace {
+bool apply = true;
+}
+
+bool AdConsent::ScreenVisible() {
+    return false;
+}
+bool AdConsent::Advertising() {
+    return true;
+}
+bool AdConsent::Asked() {
+    return !apply;
+}
+bool AdConsent::Apply() {
+    return apply;
+}
+void AdConsent::SetApply(bool value) {
+    apply = value;
+}
+void AdConsent::TryShowScreen(bool, int) {}
+void AdConsent::OnScreenVisibilityChanged(std::function<void(bool)>) {}
+void AdConsent::OnWarningVisibilityChanged(std::function<void(bool)>) {}
+void AdConsent::RequestTrackingAuthorization(std::function<void(bool)> onComplete) {
+    if (onComplete) onComplete(true);
+}
+void AdConsent::SetAdvertiserTracking(bool) {}
+
+}  // namespace Brightloom::Advert

@@ -1,0 +1,26 @@
+// What the ad layer reads of the player's consent and of the tracking
+// authorisation: whether the consent screen is up, the advertising consent,
+// and the notifications of the screen and of its warning banner.
+#pragma once
+
+#include <functional>
+
+#include "engine/base/Signal.h"
+
+namespace Brightloom::Advert {
+
+struct AdConsent {
+    static bool ScreenVisible();
+    static bool Advertising();
+    static bool Asked();
+    static bool Apply();
+    static void SetApply(bool apply);
+    static void TryShowScreen(bool force, int page);
+    static void OnScreenVisibilityChanged(std::function<void(bool)> handler);
+    static void OnWarningVisibilityChanged(std::function<void(bool)> handler);
+
+    static void RequestTrackingAuthorization(std::function<void(bool)> onComplete);
+    static void SetAdvertiserTracking(bool granted);
+};
+
+}  // namespace Brightloom::Advert
