@@ -12,7 +12,7 @@ struct DataCanvas {
     // Resource path of the screen template.
     std::string nameCanvas;
     // The layer to use; negative: the template's own sorting order.
-    int32_t layerCustom = -1;
+    int32_t layerCustom = 0;
     bool loadAsync = false;
     // Handed to the screen's CustomData.
     std::any dataCustom;

@@ -155,6 +155,43 @@ TEST(Screenshot, TheLastFrameShowsTheSwappedMaterialTheRadialFillInlineSpritesAn
     EXPECT_EQ(outside, 0);
 }
 
+// A notched phone: the safe area leaves 60 pixels at the top and 40 at the
+// bottom. The canvas's safe-area rectangle (green, with a blue bar along its
+// top) must cover exactly that, with the full-screen red only in the insets.
+TEST(Screenshot, ANotchedSafeAreaKeepsTheCanvasContentInsideIt) {
+    const std::string xvfb = FindXvfbRun();
+    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    apptest::ProgramRun p;
+    const int code =
+        RunInWindow(xvfb, p.Dir(),
+                    {"--scene", (kFixtures / "SafeAreaScene.json").string(), "--screen", "400x600",
+                     "--safe-area", "0,40,400,500", "--frames", "10", "--data-dir", "data",
+                     "--cache-dir", "cache", "--screenshot", "safe.png"});
+    const std::string out = p.Read("out.txt");
+    ASSERT_EQ(code, 0) << out;
+
+    Picture pic;
+    pic.rgba = engine::ReadPng(p.Dir() + "/safe.png", pic.width, pic.height);
+    ASSERT_EQ(pic.width, 400);
+    ASSERT_EQ(pic.height, 600);
+    struct Case {
+        int y;
+        int rgb[3];
+        const char* what;
+    };
+    const Case rows[] = {
+        {20, {204, 51, 51}, "bottom inset"},
+        {50, {51, 178, 77}, "just inside the bottom edge"},
+        {480, {51, 178, 77}, "below the top bar"},
+        {520, {51, 76, 229}, "the top bar, inside the safe area"},
+        {570, {204, 51, 51}, "top inset (the notch)"},
+    };
+    for (const Case& c : rows)
+        for (int x : {10, 200, 390})
+            EXPECT_TRUE(Near(pic.AtPixel(x, c.y), c.rgb[0], c.rgb[1], c.rgb[2]))
+                << c.what << " at x " << x;
+}
+
 TEST(Screenshot, AHeadlessRunCannotTakeOne) {
     apptest::ProgramRun p;
     auto r = p.Run(apptest::DemoRun({"--frames", "1", "--screenshot", "x.png"}));
