@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/platform/WallClock.h"
+#include "framework/analytics/ServerAddress.h"
 
 namespace app {
 
@@ -125,6 +126,17 @@ std::string ParsePath(const std::string& option, const std::string& text) {
     return text;
 }
 
+// A collector is a development server: plain HTTP on the loopback
+// interface, or HTTPS.
+std::string ParseCollector(const std::string& option, const std::string& text) {
+    if (!Brightloom::ServerAddress::IsAllowed(text))
+        throw CommandLine::Error(option +
+                                 " expects http://127.0.0.1:PORT (loopback only) or an https "
+                                 "address, got \"" +
+                                 text + "\"");
+    return text;
+}
+
 CommandLine::Network ParseNetwork(const std::string& option, const std::string& text) {
     if (text == "real") return CommandLine::Network::Real;
     if (text == "offline") return CommandLine::Network::Offline;
@@ -153,6 +165,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         {"--assets", [&](auto& o, auto& v) { cl.assetsDir = ParsePath(o, v); }},
         {"--network", [&](auto& o, auto& v) { cl.network = ParseNetwork(o, v); }},
         {"--http-script", [&](auto& o, auto& v) { cl.httpScript = ParsePath(o, v); }},
+        {"--collector", [&](auto& o, auto& v) { cl.collector = ParseCollector(o, v); }},
         {"--screenshot", [&](auto& o, auto& v) { cl.screenshot = ParsePath(o, v); }},
         {"--profile", [&](auto& o, auto& v) { cl.profile = ParsePath(o, v); }},
         {"--device-id", [&](auto& o, auto& v) { cl.deviceId = ParseIdentifier(o, v); }},
@@ -200,6 +213,13 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     }
     if (!cl.httpScript.empty() && cl.network)
         throw Error("--http-script answers every request itself; it does not go with --network");
+    if (!cl.collector.empty()) {
+        if (!cl.httpScript.empty())
+            throw Error("--collector sends to a real server; it does not go with --http-script");
+        if (cl.network == Network::Offline)
+            throw Error("--collector needs the network; it does not go with --network offline");
+        cl.network = Network::Real;
+    }
     if (!cl.screenshot.empty() && cl.headless)
         throw Error("--screenshot saves a window's frame and cannot be used with --headless");
     if (safeArea) {
@@ -243,6 +263,9 @@ Runs the game in a window, or without one with --headless.
                       offline with --headless)
   --http-script FILE  answer web requests from a JSON list of URL rules
                       instead, and never reach the network
+  --collector URL     send analytics events and prediction requests to a
+                      local arvelle-collector (http://127.0.0.1:PORT) instead
+                      of the settings' servers; implies --network real
   --screenshot FILE   save the window's last frame as a PNG when the run ends
   --profile FILE      write the time of every frame phase as a trace (Chrome
                       trace-event JSON, opened by Perfetto) when the run ends

@@ -43,6 +43,10 @@ public:
     enum class Network { Real, Offline };
     std::optional<Network> network;
     std::string httpScript;
+    // A local collector ("http://127.0.0.1:PORT") that receives the run's
+    // analytics events and prediction requests in place of the servers of
+    // the settings asset; implies Network::Real.
+    std::string collector;
     // Window runs: the last frame is saved here as PNG when the run ends.
     std::string screenshot;
     // The run's frame phases as a Chrome trace-event JSON file.

@@ -23,6 +23,7 @@
 #include "engine/platform/ScriptedHttpTransport.h"
 #include "engine/render/Screenshot.h"
 #include "engine/runtime/Engine.h"
+#include "framework/analytics/ServerAddress.h"
 #include "framework/core/LoomApp.h"
 
 namespace fs = std::filesystem;
@@ -112,6 +113,8 @@ int Player::Run() {
         return 1;
     }
     ApplyPlatformFacts();
+    // Before the boot: the framework reads its server addresses at start-up.
+    Brightloom::ServerAddress::SetCollector(options_.collector);
 
     engine::Log::AddListener([](const engine::LogEntry& e) {
         if (e.type == engine::LogType::Error || e.type == engine::LogType::Exception) ++errors;

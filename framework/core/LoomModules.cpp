@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "framework/advert/MedTandor/MnTandorMax.h"
 #include "framework/advert/MnAdvert.h"
+#include "framework/analytics/MnFirebase.h"
 #include "framework/core/AppUtil.h"
 #include "framework/core/Helper.h"
 #include "framework/core/LoomApp.h"
@@ -69,6 +70,8 @@ const std::vector<ModuleRow>& LoomModules::Table() {
          Flag(&Helper::OnApplication_Pause)},
         {"Helper", &Helper::Register, L::OnApplication_Focus, -10,
          Flag(&Helper::OnApplication_Focus)},
+        {"MnFirebase", &MnFirebase::Register, L::InitAfterSceneLoad, -20,
+         Stage(&MnFirebase::InitAfterSceneLoad)},
         {"MnThread", &MnThread::Register, L::InitAfterSceneLoad, -10,
          Stage(&MnThread::InitAfterSceneLoad)},
         {"MnAdvert", &MnAdvert::Register, L::InitAfterSceneLoad, 1,

@@ -11,10 +11,11 @@ TEST(CommandLine, HelpListsTheOptions) {
     auto r = p.Run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option :
-         {"--headless",     "--dt",     "--frames",    "--seconds",      "--seed", "--data-dir",
-          "--cache-dir",    "--scene",  "--script",    "--log",          "--help", "--device-id",
-          "--sdk-int",      "--screen", "--safe-area", "--refresh-rate", "--dpi",  "--clock",
-          "--sdk-scenario", "--assets", "--network",   "--http-script"})
+         {"--headless",     "--dt",          "--frames",   "--seconds",      "--seed",
+          "--data-dir",     "--cache-dir",   "--scene",    "--script",       "--log",
+          "--help",         "--device-id",   "--sdk-int",  "--screen",       "--safe-area",
+          "--refresh-rate", "--dpi",         "--clock",    "--sdk-scenario", "--assets",
+          "--network",      "--http-script", "--collector"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(r.err, "");
 }
@@ -76,6 +77,14 @@ TEST(CommandLine, BadArgumentsGiveOneLineAndExitCode2) {
         {{"--dpi", "96dpi"}, "--dpi expects dots per inch of 0 or more"},
         {{"--assets="}, "--assets expects a non-empty value"},
         {{"--network", "wifi"}, "--network expects real or offline, got \"wifi\""},
+        {{"--collector", "http://192.168.1.5:8765"},
+         "--collector expects http://127.0.0.1:PORT (loopback only) or an https address, got "
+         "\"http://192.168.1.5:8765\""},
+        {{"--collector", "127.0.0.1:8765"}, "--collector expects http://127.0.0.1:PORT"},
+        {{"--collector", "http://127.0.0.1:1", "--network", "offline"},
+         "--collector needs the network; it does not go with --network offline"},
+        {{"--collector", "http://127.0.0.1:1", "--http-script", "r.json"},
+         "--collector sends to a real server; it does not go with --http-script"},
         {{"--network", "Real"}, "--network expects real or offline, got \"Real\""},
         {{"--http-script", "r.json", "--network", "real"},
          "--http-script answers every request itself; it does not go with --network"},

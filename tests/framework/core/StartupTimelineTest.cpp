@@ -62,8 +62,8 @@ Task<void> Probe(std::string what) {
     return Task<void>::CompletedTask();
 }
 
-// Stands in for the app backend bridge at order -20, which yields once to
-// the task pump before it completes.
+// A probe beside the app backend bridge at order -20; like the bridge, it
+// yields once to the task pump before it completes.
 Task<void> YieldingFirst(std::any) {
     Note("AfterSceneLoad:-20");
     co_await ExtTask::Yield();
@@ -160,7 +160,7 @@ TEST(StartupTimeline, StagesOrdersHubObjectAndPumpFollowTheStartUpPoints) {
     // The table's registrations, all in place before the first stage ran.
     EXPECT_EQ(registeredAfterAssemblies, (std::vector<int>{-1, 10}));
     EXPECT_EQ(registeredBeforeScene, (std::vector<int>{-11}));
-    EXPECT_EQ(registeredAfterScene, (std::vector<int>{-10, 1}));
+    EXPECT_EQ(registeredAfterScene, (std::vector<int>{-20, -10, 1}));
     EXPECT_EQ(registeredPause, (std::vector<int>{-10}));
     EXPECT_EQ(registeredFocus, (std::vector<int>{-10}));
     EXPECT_TRUE(saveFolderAtRegistration);
