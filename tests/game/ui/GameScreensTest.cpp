@@ -20,6 +20,8 @@
 #include "engine/core/Transform.h"
 #include "engine/harness/TextFiles.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -343,4 +345,37 @@ TEST(GameScreens, ATouchOutsideTheButtonsStartsTheRun) {
     h->Step();
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"Run", "OnGameStarted"}));
     EXPECT_FALSE(Shown("Canvas/SafeArea/StartScreen"));
+}
+
+// A notched phone taller than the reference: every control of the start and
+// success screens stays inside the safe area.
+TEST(GameScreens, ScreensStayInsideTheSafeAreaOfANotchedPhone) {
+    engine::Harness h;
+    std::filesystem::create_directories(h.DataDir() + "/LoomSave");
+    engine::Screen::SetSize(1080, 2340);
+    const engine::Rect safe{0, 80, 1080, 2180};
+    engine::Screen::SetSafeArea(safe);
+    engine::SceneManager::LoadSceneNow("Game");
+    h.Step(2);
+    auto& area = dynamic_cast<engine::RectTransform&>(At("Canvas/SafeArea").GetTransform());
+    EXPECT_NEAR(area.anchorMin.y, 80.0f / 2340, 1e-5);
+    EXPECT_NEAR(area.anchorMax.y, 2260.0f / 2340, 1e-5);
+    engine::SceneObject& success = At("Canvas/SafeArea/SuccessPanel");
+    success.SetActive(true);
+    At("Canvas/SafeArea/StatPanel").SetActive(true);
+    engine::Canvas::ForceUpdateCanvases();
+    for (const char* path :
+         {"Canvas/SafeArea/TopBar/Restart", "Canvas/SafeArea/TopBar/Level",
+          "Canvas/SafeArea/TopBar/Money", "Canvas/SafeArea/StartScreen/Settings/Sound",
+          "Canvas/SafeArea/StartScreen/Settings/Haptics", "Canvas/SafeArea/UpgradePanel/Speed",
+          "Canvas/SafeArea/UpgradePanel/Income", "Canvas/SafeArea/SuccessPanel/Title",
+          "Canvas/SafeArea/SuccessPanel/Continue", "Canvas/SafeArea/StatPanel"}) {
+        SCOPED_TRACE(path);
+        auto r = dynamic_cast<engine::RectTransform&>(At(path).GetTransform()).GetScreenRect();
+        ASSERT_TRUE(r.has_value());
+        EXPECT_GE(r->x, safe.x - 0.5f);
+        EXPECT_GE(r->y, safe.y - 0.5f);
+        EXPECT_LE(r->x + r->width, safe.x + safe.width + 0.5f);
+        EXPECT_LE(r->y + r->height, safe.y + safe.height + 0.5f);
+    }
 }
