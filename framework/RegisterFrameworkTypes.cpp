@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/ui/UiMethods.h"
+#include "framework/analytics/Analytics.h"
 #include "framework/core/BrightloomSettings.h"
 #include "framework/core/LoomApp.h"
 #include "framework/utility/AutoSaveS.h"
@@ -25,7 +26,7 @@ void RegisterFrameworkTypes() {
     done = true;
     sdk::RegisterSdkTypes();
 
-    engine::RegisterTypes<LoomApp, BrightloomSettings, Loomkit::AutoSaveS>();
+    engine::RegisterTypes<LoomApp, BrightloomSettings, Loomkit::AutoSaveS, Analytics>();
     engine::RegisterTypes<Loomkit::BaseM, Loomkit::CanvasBase, Loomkit::ManagerCanvas,
                           Loomkit::ManagerPool, Loomkit::PoolKey, Loomkit::CanvasSafeArea,
                           Loomkit::CameraSafeArea, Loomkit::ToggleButton, Loomkit::OpenHyperlinks,

@@ -27,7 +27,7 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
         throw std::runtime_error("Harness: cannot create a temporary folder");
     root_ = pattern;
     dataDir_ = options_.dataDir.empty() ? root_ + "/data" : options_.dataDir;
-    cacheDir_ = root_ + "/cache";
+    cacheDir_ = options_.cacheDir.empty() ? root_ + "/cache" : options_.cacheDir;
     resourcesDir_ = root_ + "/Resources";
     capture_ = std::make_unique<LogCapture>();
     if (options_.boot) Boot();

@@ -22,7 +22,8 @@ struct HarnessOptions {
     std::string firstScene;  // empty: start with an empty scene
     bool boot = true;        // false: call Boot() yourself after adding hooks
     bool consoleLog = false;
-    std::string dataDir;  // empty: a fresh folder, removed with the harness
+    std::string dataDir;   // empty: a fresh folder, removed with the harness
+    std::string cacheDir;  // the same for the cache folder
 };
 
 class Harness {

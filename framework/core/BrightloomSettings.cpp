@@ -10,8 +10,9 @@ namespace Brightloom {
 void BrightloomSettings::Describe(engine::Fields<BrightloomSettings>& f) {
     ARVELLE_FIELDS(f, ApplicationID, buildNumber, packageAutoUpdate, enableAdjust,
                    enableAudienceNetwork, initNetwork, GameLogo, GDPRBannerPosY, GDPRBannerAnchorY,
-                   PushInterval, LogLevel, ABTestElements, ExperimentElements, initNotification,
-                   NotificationTitle, NotificationMessage, platform_Android, platform_IOS);
+                   PushInterval, EventServer, PredictionServer, LogLevel, ABTestElements,
+                   ExperimentElements, initNotification, NotificationTitle, NotificationMessage,
+                   platform_Android, platform_IOS);
 }
 
 BrightloomSettings* BrightloomSettings::ins() {

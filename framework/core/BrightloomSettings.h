@@ -41,6 +41,11 @@ public:
     float GDPRBannerAnchorY = 0.8f;
     // Seconds.
     float PushInterval = 3;
+    // Base addresses ("https://host[:port]") of the event collection server
+    // (batch uploads to its "/event") and of the revenue prediction service;
+    // empty: no upload, no prediction requests.
+    std::string EventServer;
+    std::string PredictionServer;
     Brightloom::LogLevel LogLevel = Brightloom::LogLevel::WARNING;
     std::vector<ABTestElement> ABTestElements;
     std::vector<ExperimentElement> ExperimentElements;

@@ -5,6 +5,8 @@
 #include "engine/base/Log.h"
 #include "framework/advert/MedTandor/MnTandorMax.h"
 #include "framework/advert/MnAdvert.h"
+#include "framework/analytics/Analytics.h"
+#include "framework/analytics/AnalyticsParameters.h"
 #include "framework/analytics/MnFirebase.h"
 #include "framework/core/AppUtil.h"
 #include "framework/core/Helper.h"
@@ -72,6 +74,10 @@ const std::vector<ModuleRow>& LoomModules::Table() {
          Flag(&Helper::OnApplication_Focus)},
         {"MnFirebase", &MnFirebase::Register, L::InitAfterSceneLoad, -20,
          Stage(&MnFirebase::InitAfterSceneLoad)},
+        {"AnalyticsParameters", &AnalyticsParameters::Register, L::InitAfterSceneLoad, -19,
+         Stage(&AnalyticsParameters::InitAfterSceneLoad)},
+        {"Analytics", &Analytics::Register, L::InitAfterSceneLoad, -18,
+         Stage(&Analytics::InitAfterSceneLoad)},
         {"MnThread", &MnThread::Register, L::InitAfterSceneLoad, -10,
          Stage(&MnThread::InitAfterSceneLoad)},
         {"MnAdvert", &MnAdvert::Register, L::InitAfterSceneLoad, 1,
