@@ -2,6 +2,7 @@
 // the main-thread queue.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -85,18 +86,18 @@ void BM_RoutineResume(benchmark::State& state) {
     Harness h;
     auto& host = SceneObject::Create("Host").AddComponent<Host>();
     for (int i = 0; i < kBehaviours; ++i) host.StartRoutine(EveryFrame());
-    long before = 0;
+    // Nothing is paused inside the loop: pausing the timer costs more than a
+    // hundred resumes on some machines. A frame's step is one increment.
+    const int64_t before = benchsupport::AllocationCount();
+    int64_t passes = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         Time::frameCount++;  // every routine is due again
-        before = benchsupport::AllocationCount();
-        state.ResumeTiming();
         RoutineScheduler::Tick();
-        state.PauseTiming();
-        state.counters["allocs_per_resume"] =
-            static_cast<double>(benchsupport::AllocationCount() - before) / kBehaviours;
-        state.ResumeTiming();
+        ++passes;
     }
+    state.counters["allocs_per_resume"] =
+        static_cast<double>(benchsupport::AllocationCount() - before) /
+        static_cast<double>(std::max<int64_t>(passes, 1) * kBehaviours);
     state.counters["ns_per_resume"] = benchmark::Counter(
         static_cast<double>(kBehaviours),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

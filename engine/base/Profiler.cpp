@@ -1,5 +1,6 @@
 #include "engine/base/Profiler.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -147,11 +148,15 @@ std::vector<Profiler::PhaseTime> Profiler::LastSecond() {
             PhaseTime* t = nullptr;
             for (auto& existing : out)
                 if (existing.name == p.name) t = &existing;
-            if (!t) t = &out.emplace_back(PhaseTime{p.name, 0, 0});
-            t->milliseconds += static_cast<double>(p.ns) / 1e6;
+            if (!t) t = &out.emplace_back(PhaseTime{p.name, 0, 0, 0, 0, 0});
+            const double ms = static_cast<double>(p.ns) / 1e6;
+            t->milliseconds += ms;
             t->calls += p.calls;
+            ++t->frames;
+            t->maxMilliseconds = std::max(t->maxMilliseconds, ms);
         }
     }
+    for (PhaseTime& t : out) t.meanMilliseconds = t.milliseconds / t.frames;
     return out;
 }
 

@@ -38,9 +38,14 @@ public:
         std::string name;
         double milliseconds = 0;  // summed over the frames of the last second
         uint32_t calls = 0;
+        uint32_t frames = 0;          // frames of the last second it ran in
+        double meanMilliseconds = 0;  // per frame it ran in
+        double maxMilliseconds = 0;   // its longest frame
     };
     // Phase times of the frames that ended within the last second of real
     // time, in the order the phases first ended (the whole "frame" last).
+    // A phase timed more than once in a frame (a fixed step, a component
+    // type) counts with its sum for that frame.
     static std::vector<PhaseTime> LastSecond();
 
     // Writes the spans kept since Trace mode began; false (with a reason)

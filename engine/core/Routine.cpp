@@ -18,28 +18,39 @@ struct RoutineOwnerAccess {
 
 namespace {
 
-// One running routine. The tick reads only this record to decide whether a
-// routine is due; the coroutine frame is touched only to resume it. Ids grow
-// with every start, so the list, kept in start order, is also sorted by id.
-struct Slot {
-    Routine::Handle handle;  // null once ended
-    Behaviour* owner = nullptr;
-    uint64_t id = 0;
-    uint64_t wakeFrame = 0;  // never resumed before this frame
-    union {
-        double wakeTime;
-        const std::function<bool()>* predicate;
-        const detail::TaskStateBase* task;
-    };
-    RoutineWait::Kind kind = RoutineWait::Kind::NextFrame;
-    bool running = false;  // being resumed: whoever resumed it settles it
-    bool stopped = false;  // stopped while running
+using detail::RoutineSlot;
+using detail::RoutineWake;
 
-    Slot() : wakeTime(0) {}
+// Who owns a slot's routine, apart from the slots the per-frame pass reads.
+// Ids grow with every start, so the lists, kept in start order, are also
+// sorted by id.
+struct SlotOwner {
+    Behaviour* owner;
+    uint64_t id;
 };
 
+// A routine started since the last routine pass, and the frame it started in.
+struct FreshStart {
+    uint64_t id;
+    uint64_t frame;
+};
+
+// A routine being resumed as it starts, innermost first: a routine may start
+// another, which runs at once, inside it.
+struct Resuming {
+    size_t index;
+    Resuming* outer;
+};
+
+// Three lists side by side, one entry per routine: the slots the pass reads,
+// the wake conditions of waits other than the next frame, and the owners.
 struct State {
-    std::vector<Slot> slots;
+    std::vector<RoutineSlot> slots;
+    std::vector<RoutineWake> wakes;
+    std::vector<SlotOwner> owners;
+    std::vector<FreshStart> fresh;
+    size_t passing = SIZE_MAX;     // the slot the routine pass is resuming
+    Resuming* resuming = nullptr;  // routines resumed as they start
     uint64_t nextId = 1;
     size_t dead = 0;  // ended slots not yet compacted away
 };
@@ -57,10 +68,27 @@ State& state() {
 const bool kResetRegistered =
     StaticState::OnReset(ResetStage::Work, [] { RoutineScheduler::Reset(); });
 
-Slot* Find(State& s, uint64_t id) {
-    auto it = std::lower_bound(s.slots.begin(), s.slots.end(), id,
-                               [](const Slot& slot, uint64_t key) { return slot.id < key; });
-    return it != s.slots.end() && it->id == id ? &*it : nullptr;
+Routine::promise_type& PromiseOf(const RoutineSlot& slot) {
+    return Routine::Handle::from_address(slot.handle.address()).promise();
+}
+
+// The waits write through the promise's slot pointer and the list bases;
+// after the lists moved, every live routine learns where its slot is.
+void Publish(State& s, bool moved) {
+    detail::routineSlots = s.slots.data();
+    detail::routineWakes = s.wakes.data();
+    if (!moved) return;
+    for (RoutineSlot& slot : s.slots)
+        if (!(slot.flags & detail::kRoutineDead)) PromiseOf(slot).slot = &slot;
+}
+
+// The slot of a routine that has not ended, or SIZE_MAX.
+size_t Find(const State& s, uint64_t id) {
+    auto it = std::lower_bound(s.owners.begin(), s.owners.end(), id,
+                               [](const SlotOwner& o, uint64_t key) { return o.id < key; });
+    if (it == s.owners.end() || it->id != id) return SIZE_MAX;
+    const auto index = static_cast<size_t>(it - s.owners.begin());
+    return s.slots[index].flags & detail::kRoutineDead ? SIZE_MAX : index;
 }
 
 void ForgetOwner(Behaviour& owner, uint64_t id) {
@@ -73,79 +101,88 @@ void ForgetOwner(Behaviour& owner, uint64_t id) {
         }
 }
 
-// Ends a slot that is not running. The frame is destroyed last: destructors of
-// its locals may start or stop routines, which may move the list.
-void End(State& s, Slot& slot) {
-    Routine::Handle h = slot.handle;
-    Behaviour* owner = slot.owner;
-    uint64_t id = slot.id;
+// Ends a slot that is not being resumed. The frame is destroyed last:
+// destructors of its locals may start or stop routines, which may move the
+// lists.
+void End(State& s, size_t index) {
+    RoutineSlot& slot = s.slots[index];
+    std::coroutine_handle<> h = slot.handle;
     slot.handle = {};
-    slot.stopped = true;
+    slot.flags = detail::kRoutineDead;
     ++s.dead;
-    ForgetOwner(*owner, id);
+    ForgetOwner(*s.owners[index].owner, s.owners[index].id);
     h.destroy();
 }
 
-void Kill(State& s, Slot& slot) {
-    if (!slot.handle || slot.stopped) return;
-    if (slot.running) {
-        slot.stopped = true;
+bool IsResuming(const State& s, size_t index) {
+    if (index == s.passing) return true;
+    for (const Resuming* r = s.resuming; r; r = r->outer)
+        if (r->index == index) return true;
+    return false;
+}
+
+void Kill(State& s, size_t index) {
+    RoutineSlot& slot = s.slots[index];
+    if (slot.flags & (detail::kRoutineDead | detail::kRoutineStopped)) return;
+    // Whoever resumed it ends it once it is back.
+    if (IsResuming(s, index)) {
+        slot.flags |= detail::kRoutineStopped;
         return;
     }
-    End(s, slot);
+    End(s, index);
 }
 
-// Copies the wait the routine now suspends on into its slot.
-void Arm(Slot& slot, const RoutineWait& w, uint64_t frame) {
-    slot.kind = w.kind;
-    slot.wakeFrame = frame + 1;
-    switch (w.kind) {
-        case RoutineWait::Kind::NextFrame:
-            break;
-        case RoutineWait::Kind::Scaled:
-            slot.wakeTime = Time::time + w.seconds;
-            break;
-        case RoutineWait::Kind::Unscaled:
-            slot.wakeTime = Time::unscaledTime + w.seconds;
-            break;
-        case RoutineWait::Kind::Until:
-            slot.predicate = w.predicate;
-            break;
-        case RoutineWait::Kind::Task:
-            slot.task = w.task;
-            break;
-    }
-}
-
-// Resumes slot `index` and settles it: armed with its next wait, or ended.
-void Resume(State& s, size_t index) {
-    Routine::Handle h = s.slots[index].handle;
-    s.slots[index].running = true;
-    h.resume();
+// Settles a slot just resumed: its wait has written the slot by the time it
+// returns; one that ended or was stopped meanwhile ends.
+inline void Settle(State& s, size_t index) {
     // The list may have grown (and moved) while the routine ran.
-    Slot& slot = s.slots[index];
-    slot.running = false;
-    if (slot.stopped || h.done()) {
-        slot.stopped = false;
-        End(s, slot);
-        return;
+    if ((s.slots[index].flags & ~detail::kRoutineFresh) != 0) {
+        s.slots[index].flags = 0;
+        End(s, index);
     }
-    Arm(slot, h.promise().wait, Time::frameCount);
 }
 
 bool PredicateHolds(State& s, size_t index) {
-    const std::function<bool()>* p = s.slots[index].predicate;
+    const std::function<bool()>* p = s.wakes[index].predicate;
     try {
         return p && *p && (*p)();
     } catch (...) {
         Log::Exception(std::current_exception());
-        Kill(s, s.slots[index]);
+        Kill(s, index);
         return false;
     }
 }
 
+// Routines started in an earlier frame take part in this frame's pass.
+void ReleaseFresh(State& s, uint64_t frame) {
+    size_t kept = 0;
+    for (const FreshStart& f : s.fresh) {
+        if (f.frame == frame) {
+            s.fresh[kept++] = f;
+            continue;
+        }
+        if (size_t index = Find(s, f.id); index != SIZE_MAX)
+            s.slots[index].flags &= static_cast<uint8_t>(~detail::kRoutineFresh);
+    }
+    s.fresh.resize(kept);
+}
+
+// Drops ended slots; each routine that moves learns its new place.
 void Compact(State& s) {
-    std::erase_if(s.slots, [](const Slot& slot) { return !slot.handle; });
+    size_t kept = 0;
+    for (size_t i = 0; i < s.slots.size(); ++i) {
+        if (s.slots[i].flags & detail::kRoutineDead) continue;
+        if (kept != i) {
+            s.slots[kept] = s.slots[i];
+            s.wakes[kept] = s.wakes[i];
+            s.owners[kept] = s.owners[i];
+            PromiseOf(s.slots[kept]).slot = &s.slots[kept];
+        }
+        ++kept;
+    }
+    s.slots.resize(kept);
+    s.wakes.resize(kept);
+    s.owners.resize(kept);
     s.dead = 0;
 }
 
@@ -174,19 +211,28 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour& owner) {
         h.destroy();
         return {};
     }
-    Slot slot;
-    slot.handle = h;
-    slot.owner = &owner;
-    slot.id = s.nextId++;
-    s.slots.push_back(slot);
-    RoutineOwnerAccess::Ids(owner).push_back(slot.id);
-    Resume(s, s.slots.size() - 1);
-    return RoutineHandle{slot.id};
+    const uint64_t id = s.nextId++;
+    const size_t index = s.slots.size();
+    const RoutineSlot* before = s.slots.data();
+    s.slots.push_back({h, RoutineWait::Kind::NextFrame, detail::kRoutineFresh});
+    s.wakes.push_back({0.0});
+    s.owners.push_back({&owner, id});
+    s.fresh.push_back({id, Time::frameCount});
+    h.promise().slot = &s.slots[index];
+    Publish(s, s.slots.data() != before);
+    RoutineOwnerAccess::Ids(owner).push_back(id);
+    // It runs at once, up to its first wait, inside whatever started it.
+    Resuming me{index, s.resuming};
+    s.resuming = &me;
+    h.resume();
+    s.resuming = me.outer;
+    Settle(s, index);
+    return RoutineHandle{id};
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
     auto& s = state();
-    if (Slot* slot = Find(s, handle.id)) Kill(s, *slot);
+    if (size_t index = Find(s, handle.id); index != SIZE_MAX) Kill(s, index);
 }
 
 void RoutineScheduler::StopAll(Behaviour& owner) {
@@ -194,43 +240,54 @@ void RoutineScheduler::StopAll(Behaviour& owner) {
     // Killing a slot that is not running removes its id from the owner's list.
     for (size_t i = RoutineOwnerAccess::Ids(owner).size(); i-- > 0;) {
         if (i >= RoutineOwnerAccess::Ids(owner).size()) continue;
-        if (Slot* slot = Find(s, RoutineOwnerAccess::Ids(owner)[i])) Kill(s, *slot);
+        if (size_t index = Find(s, RoutineOwnerAccess::Ids(owner)[i]); index != SIZE_MAX)
+            Kill(s, index);
     }
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) {
-    Slot* slot = Find(state(), handle.id);
-    return slot && slot->handle && !slot->stopped;
+    auto& s = state();
+    const size_t index = Find(s, handle.id);
+    return index != SIZE_MAX && !(s.slots[index].flags & detail::kRoutineStopped);
 }
 
 void RoutineScheduler::Tick() {
     auto& s = state();
-    // Routines started during the tick wait for the next one.
+    if (!s.fresh.empty()) ReleaseFresh(s, Time::frameCount);
+    // Routines started during the pass wait for the next one; one that began
+    // a wait during the pass has been passed already, so no wait ends in the
+    // frame it began. The pass runs once per frame.
     const size_t count = s.slots.size();
-    const uint64_t frame = Time::frameCount;
     const double time = Time::time;
     const double unscaled = Time::unscaledTime;
     for (size_t i = 0; i < count; ++i) {
-        const Slot& slot = s.slots[i];
-        if (!slot.handle || slot.stopped || frame < slot.wakeFrame) continue;
-        switch (slot.kind) {
-            case RoutineWait::Kind::NextFrame:
-                break;
-            case RoutineWait::Kind::Scaled:
-                if (time < slot.wakeTime) continue;
-                break;
-            case RoutineWait::Kind::Unscaled:
-                if (unscaled < slot.wakeTime) continue;
-                break;
-            case RoutineWait::Kind::Until:
-                if (!PredicateHolds(s, i)) continue;
-                break;
-            case RoutineWait::Kind::Task:
-                if (!slot.task->IsDone()) continue;
-                break;
+        const RoutineSlot& slot = s.slots[i];
+        // The common case, a routine waiting for the next frame, costs one
+        // test; ended slots and routines started this frame have flags.
+        if ((static_cast<uint8_t>(slot.kind) | slot.flags) != 0) {
+            if (slot.flags != 0) continue;
+            switch (slot.kind) {
+                case RoutineWait::Kind::NextFrame:
+                    break;
+                case RoutineWait::Kind::Scaled:
+                    if (time < s.wakes[i].time) continue;
+                    break;
+                case RoutineWait::Kind::Unscaled:
+                    if (unscaled < s.wakes[i].time) continue;
+                    break;
+                case RoutineWait::Kind::Until:
+                    if (!PredicateHolds(s, i)) continue;
+                    break;
+                case RoutineWait::Kind::Task:
+                    if (!s.wakes[i].task->IsDone()) continue;
+                    break;
+            }
         }
-        Resume(s, i);
+        s.passing = i;
+        s.slots[i].handle.resume();
+        Settle(s, i);
     }
+    s.passing = SIZE_MAX;
     // Ended slots are skipped until they make up a good share of the list.
     if (s.dead > 64 && s.dead * 4 > s.slots.size()) Compact(s);
 }
@@ -238,21 +295,26 @@ void RoutineScheduler::Tick() {
 size_t RoutineScheduler::Count() {
     size_t n = 0;
     for (auto& slot : state().slots)
-        if (slot.handle && !slot.stopped) ++n;
+        if (!(slot.flags & (detail::kRoutineDead | detail::kRoutineStopped))) ++n;
     return n;
 }
 
 void RoutineScheduler::Reset() {
     auto& s = state();
-    // Frames are destroyed after the list is emptied: their locals' destructors
-    // must not find half-ended slots.
-    std::vector<Slot> slots;
+    // Frames are destroyed after the lists are emptied: their locals'
+    // destructors must not find half-ended slots.
+    std::vector<RoutineSlot> slots;
+    std::vector<SlotOwner> owners;
     slots.swap(s.slots);
+    owners.swap(s.owners);
+    s.wakes.clear();
+    s.fresh.clear();
     s.dead = 0;
-    for (auto& slot : slots)
-        if (slot.handle) RoutineOwnerAccess::Ids(*slot.owner).clear();
-    for (auto& slot : slots)
-        if (slot.handle && !slot.running) slot.handle.destroy();
+    Publish(s, false);
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].handle) RoutineOwnerAccess::Ids(*owners[i].owner).clear();
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].handle && !IsResuming(s, i)) slots[i].handle.destroy();
 }
 
 }  // namespace engine

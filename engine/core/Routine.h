@@ -28,21 +28,57 @@
 #include <utility>
 
 #include "engine/async/Task.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 
 class Behaviour;
 
+// What a suspended routine waits for. The waits write it straight into the
+// routine's slot in the scheduler's dense list, so resuming a routine never
+// reads anything back from its coroutine frame.
 struct RoutineWait {
     enum class Kind : uint8_t { NextFrame, Scaled, Unscaled, Until, Task };
-    Kind kind = Kind::NextFrame;
-    double seconds = 0;
-    // The waiting WaitUntil's own predicate: the awaiter lives in the
-    // coroutine frame while it waits, and the promise stays small.
-    const std::function<bool()>* predicate = nullptr;
-    // The awaited task's completion state, kept alive by the awaiter.
-    const detail::TaskStateBase* task = nullptr;
 };
+
+namespace detail {
+
+// One running routine, as the scheduler's per-frame pass reads it: 16 bytes,
+// so that the pass over thousands of routines stays in the cache.
+struct RoutineSlot {
+    std::coroutine_handle<> handle;
+    RoutineWait::Kind kind = RoutineWait::Kind::NextFrame;
+    uint8_t flags = 0;  // RoutineSlotFlag bits; 0 for a routine simply waiting
+};
+enum RoutineSlotFlag : uint8_t {
+    kRoutineStopped = 1,  // stopped while being resumed
+    kRoutineDone = 2,     // ran to its end
+    kRoutineDead = 4,     // ended; the slot is dropped at the next compaction
+    kRoutineFresh = 8,    // started in this frame before the routine pass
+};
+
+// When a wait other than the next frame ends, in a list beside the slots.
+union RoutineWake {
+    double time;
+    const std::function<bool()>* predicate;
+    const TaskStateBase* task;
+};
+
+// Where the scheduler's two lists are now (they move as they grow).
+inline RoutineSlot* routineSlots = nullptr;
+inline RoutineWake* routineWakes = nullptr;
+
+// A routine that waits as it did last time leaves its slot untouched, so the
+// scheduler's pass only reads the list.
+inline void ArmSlot(RoutineSlot* slot, RoutineWait::Kind kind) {
+    if (slot->kind != kind) slot->kind = kind;
+}
+inline RoutineWake& ArmWake(RoutineSlot* slot, RoutineWait::Kind kind) {
+    ArmSlot(slot, kind);
+    return routineWakes[slot - routineSlots];
+}
+
+}  // namespace detail
 
 // The waits below carry this tag; they only describe the wait and leave
 // resuming to the scheduler.
@@ -62,12 +98,23 @@ class RoutineTaskWait;
 class Routine {
 public:
     struct promise_type {
-        RoutineWait wait;
+        // The routine's slot in the scheduler's list, set when it starts and
+        // kept up to date whenever the list moves.
+        detail::RoutineSlot* slot = nullptr;
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        // Ending marks the slot, so the scheduler learns it without touching
+        // the frame.
+        struct Ended {
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<promise_type> h) const noexcept {
+                h.promise().slot->flags |= detail::kRoutineDone;
+            }
+            void await_resume() const noexcept {}
+        };
+        Ended final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 
@@ -111,10 +158,12 @@ struct WaitForSeconds {
     explicit WaitForSeconds(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const {
-        h.promise().wait.kind =
-            seconds > 0 ? RoutineWait::Kind::Scaled : RoutineWait::Kind::NextFrame;
-        h.promise().wait.seconds = seconds;
+    void await_suspend(Routine::Handle h) const noexcept {
+        if (seconds > 0)
+            detail::ArmWake(h.promise().slot, RoutineWait::Kind::Scaled).time =
+                Time::time + seconds;
+        else
+            detail::ArmSlot(h.promise().slot, RoutineWait::Kind::NextFrame);
     }
     void await_resume() const noexcept {}
 };
@@ -125,10 +174,12 @@ struct WaitForSecondsRealtime {
     explicit WaitForSecondsRealtime(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const {
-        h.promise().wait.kind =
-            seconds > 0 ? RoutineWait::Kind::Unscaled : RoutineWait::Kind::NextFrame;
-        h.promise().wait.seconds = seconds;
+    void await_suspend(Routine::Handle h) const noexcept {
+        if (seconds > 0)
+            detail::ArmWake(h.promise().slot, RoutineWait::Kind::Unscaled).time =
+                Time::unscaledTime + seconds;
+        else
+            detail::ArmSlot(h.promise().slot, RoutineWait::Kind::NextFrame);
     }
     void await_resume() const noexcept {}
 };
@@ -136,8 +187,8 @@ struct WaitForSecondsRealtime {
 struct WaitForNextFrame {
     using RoutineWaitTag = void;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const {
-        h.promise().wait.kind = RoutineWait::Kind::NextFrame;
+    void await_suspend(Routine::Handle h) const noexcept {
+        detail::ArmSlot(h.promise().slot, RoutineWait::Kind::NextFrame);
     }
     void await_resume() const noexcept {}
 };
@@ -149,9 +200,8 @@ struct WaitUntil {
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) {
-        h.promise().wait.kind = RoutineWait::Kind::Until;
-        h.promise().wait.predicate = &predicate;
+    void await_suspend(Routine::Handle h) noexcept {
+        detail::ArmWake(h.promise().slot, RoutineWait::Kind::Until).predicate = &predicate;
     }
     void await_resume() const noexcept {}
 };
@@ -165,9 +215,8 @@ class RoutineTaskWait {
 public:
     explicit RoutineTaskWait(Task<T> task) : task_(std::move(task)) {}
     bool await_ready() const noexcept { return !task_.IsValid() || task_.IsCompleted(); }
-    void await_suspend(Routine::Handle h) const {
-        h.promise().wait.kind = RoutineWait::Kind::Task;
-        h.promise().wait.task = task_.StateForWait();
+    void await_suspend(Routine::Handle h) const noexcept {
+        detail::ArmWake(h.promise().slot, RoutineWait::Kind::Task).task = task_.StateForWait();
     }
     decltype(auto) await_resume() {
         if (!task_.IsValid()) throw std::logic_error("a routine waited for an invalid task");

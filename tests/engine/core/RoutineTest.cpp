@@ -330,3 +330,50 @@ TEST(RoutineScheduler, StopRulesHoldAcrossManyOwners) {
         }
     EXPECT_EQ(RoutineScheduler::Count(), 20u * 6);
 }
+
+// Wherever in a frame a routine starts (before the routine pass, inside it
+// from another routine, after it), it runs at once to its first wait and is
+// resumed first in the next frame's pass, whatever it waits for.
+TEST(RoutineScheduler, ARoutineStartedAnywhereInAFrameFirstResumesInTheNext) {
+    enum class Where { Update, InsideThePass, LateUpdate };
+    enum class Waits { NextFrame, ZeroSeconds, AlwaysTrue };
+    struct Case {
+        Where where;
+        Waits waits;
+    };
+    auto body = [](Waits waits, std::vector<uint64_t>& frames) -> Routine {
+        frames.push_back(Time::frameCount);
+        if (waits == Waits::NextFrame) co_await WaitForNextFrame{};
+        if (waits == Waits::ZeroSeconds) co_await WaitForSeconds(0);
+        if (waits == Waits::AlwaysTrue) co_await WaitUntil([] { return true; });
+        frames.push_back(Time::frameCount);
+    };
+    for (Where where : {Where::Update, Where::InsideThePass, Where::LateUpdate})
+        for (Waits waits : {Waits::NextFrame, Waits::ZeroSeconds, Waits::AlwaysTrue}) {
+            SCOPED_TRACE(static_cast<int>(where) * 10 + static_cast<int>(waits));
+            Harness h;
+            auto& p = SceneObject::Create("O").AddComponent<Probe>("p");
+            // Fillers ahead of the one started inside the pass, so that it
+            // lands in the list behind the slot that started it.
+            std::vector<int> ticks(3, 0);
+            for (int& t : ticks) p.StartRoutine(Forever(t));
+            std::vector<uint64_t> frames;
+            bool started = false;
+            auto start = [&] {
+                if (started) return;
+                started = true;
+                p.StartRoutine(body(waits, frames));
+            };
+            if (where == Where::Update) p.onUpdate = start;
+            if (where == Where::LateUpdate) p.onLateUpdate = start;
+            if (where == Where::InsideThePass)
+                p.StartRoutine([](auto& go) -> Routine {
+                    co_await WaitForNextFrame{};
+                    go();
+                }(start));
+            h.Step(3);
+            ASSERT_EQ(frames.size(), 2u);
+            EXPECT_EQ(frames[1], frames[0] + 1);
+            for (int t : ticks) EXPECT_EQ(t, 4) << "the other routines ran every frame";
+        }
+}

@@ -108,6 +108,7 @@ TEST(Profiler, OffRecordsNothingAndStatsKeepTheLastSecondOnly) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         Harness h;
         SceneObject::Create("S").AddComponent<Spinner>();
+        SceneObject::Create("T").AddComponent<Spinner>();  // timed twice a frame
         Profiler::SetMode(c.mode);
         h.Step(5);
         EXPECT_EQ(Profiler::SpanCount() > 0, c.spans);
@@ -118,7 +119,18 @@ TEST(Profiler, OffRecordsNothingAndStatsKeepTheLastSecondOnly) {
         for (const auto& phase : last) {
             if (phase.name == "update") {
                 EXPECT_EQ(phase.calls, 5u) << phase.name;
+                EXPECT_EQ(phase.frames, 5u) << phase.name;
             }
+            if (phase.name == "Spinner") {
+                EXPECT_GE(phase.calls, 10u) << "both updates of every frame";
+                EXPECT_EQ(phase.frames, 5u) << "both calls of a frame count as one frame";
+            }
+            // Per frame it ran in: the mean of five frames, the longest one.
+            EXPECT_LE(phase.frames, 5u) << phase.name;
+            EXPECT_NEAR(phase.meanMilliseconds * phase.frames, phase.milliseconds, 1e-9)
+                << phase.name;
+            EXPECT_GE(phase.maxMilliseconds, phase.meanMilliseconds) << phase.name;
+            EXPECT_LE(phase.maxMilliseconds, phase.milliseconds) << phase.name;
         }
     }
 }
