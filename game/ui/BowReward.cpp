@@ -6,6 +6,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/core/Numbers.h"
 #include "game/core/GameSave.h"
 
@@ -103,7 +104,10 @@ void BowReward::MoveTo(const std::vector<engine::Ref<engine::SceneObject>>& mark
     for (size_t i = 0; i < _moveObje.size() && i < markers.size(); ++i) {
         if (!_moveObje[i] || !markers[i]) continue;
         engine::Transform& t = _moveObje[i]->GetTransform();
-        const engine::Transform& to = markers[i]->GetTransform();
+        engine::Transform& to = markers[i]->GetTransform();
+        // A marker that became active in this same call has not been laid
+        // out yet: its anchored place becomes its local position first.
+        if (auto* rect = dynamic_cast<engine::RectTransform*>(&to)) rect->UpdateLayout();
         engine::Tween::LocalMove(t, to.LocalPosition(), seconds);
         engine::Tween::LocalRotate(t, to.LocalEulerAngles(), seconds);
         engine::Tween::Scale(t, to.LocalScale(), seconds);

@@ -18,9 +18,11 @@ namespace {
 // power 3; the reveal is on. The panel starts inactive, as in the success
 // screen, and is shown by the test.
 std::string StatPanel(const std::string& needLevel = "[5, 5, 5]",
-                      const std::string& sprites = R"(["Tests/On", "Tests/Off", "Tests/On"])") {
+                      const std::string& sprites = R"(["Tests/On", "Tests/Off", "Tests/On"])",
+                      bool active = false) {
     return R"({"name": "Canvas", "rect": true, "components": [{"type": "Canvas"}], "children": [
-        {"name": "Stats", "rect": true, "active": false,
+        {"name": "Stats", "rect": true, "active": )" +
+           std::string(active ? "true" : "false") + R"(,
          "components": [{"type": "BowReward", "needLevel": )" +
            needLevel + R"(,
              "bowBackImageList": )" +
@@ -149,4 +151,15 @@ TEST(BowReward, LevelsBeyondTheGroupsAndIncompleteListsKeepThePreviousBar) {
             EXPECT_EQ(At("Canvas/Stats/Fill").GetComponent<engine::Image>()->sprite, nullptr);
         }
     }
+}
+
+// A panel that is shown as the screen is built reveals before any layout ran:
+// the bow still goes to its marker's authored place.
+TEST(BowReward, RevealOnAPanelShownWithTheSceneUsesTheMarkersPlaces) {
+    screentest::ScreenFixture f(
+        StatPanel("[5, 5, 5]", R"(["Tests/On", "Tests/Off", "Tests/On"])", true), 0, 4);
+    f.h.StepSeconds(1.1);
+    engine::Transform& bow = At("Canvas/Stats/Bow").GetTransform();
+    EXPECT_NEAR(bow.LocalPosition().y, 300, 1e-3);
+    EXPECT_NEAR(bow.LocalScale().x, 2, 1e-4);
 }
