@@ -379,3 +379,19 @@ TEST(GameScreens, ScreensStayInsideTheSafeAreaOfANotchedPhone) {
         EXPECT_LE(r->y + r->height, safe.y + safe.height + 0.5f);
     }
 }
+
+// The level advances only through the money effect: a continue on its own
+// reloads the same level.
+TEST(GameScreens, ContinueWithoutTheMoneyEffectReplaysTheLevel) {
+    auto h = BootGame(R"({"currentLevelIndex": 1, "currency": 0})");
+    h->Instantiate(
+        R"({"name": "Finish", "components": [{"type": "TestFinishLine", "seconds": 0.1}]})");
+    h->StepSeconds(0.5);
+    ASSERT_TRUE(h->Click(kTap));
+    h->StepSeconds(3.3);
+    At("Canvas/SafeArea/SuccessPanel").GetComponent<SuccessPanel>()->OnContinueClick();
+    h->StepSeconds(0.7);
+    EXPECT_EQ(GameSave::Instance()->GetCurrentLevel(), 1);
+    EXPECT_EQ(Text("Canvas/SafeArea/TopBar/Level/Text"), "LEVEL2");
+    EXPECT_TRUE(Shown(kTap));
+}
