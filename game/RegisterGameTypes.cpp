@@ -11,13 +11,33 @@
 #include "game/core/PlayerStatManager.h"
 #include "game/core/UpgradeManager.h"
 #include "game/core/UpgradePriceConfig.h"
+#include "game/level/EnemyAnimation.h"
+#include "game/level/EnemyBowController.h"
+#include "game/level/EnemyController.h"
+#include "game/level/EnemySpawnerController.h"
 #include "game/level/ObjeMove.h"
+#include "game/level/PowerController.h"
 #include "game/level/QuiverCollectableController.h"
 #include "game/level/QuiverWallController.h"
+#include "game/level/SoldierBowController.h"
+#include "game/level/SoldierMovePos.h"
 #include "game/player/ArrowController.h"
 #include "game/player/ArrowItemController.h"
 #include "game/player/ArrowLevel.h"
 #include "game/player/ArrowVisible.h"
+#include "game/player/BowAnim.h"
+#include "game/player/BowController.h"
+#include "game/player/CameraManager.h"
+#include "game/player/CharacterAnimation.h"
+#include "game/player/CharacterFollow.h"
+#include "game/player/CharacterMove.h"
+#include "game/player/HookController.h"
+#include "game/player/HookParent.h"
+#include "game/player/RopeRandomColor.h"
+#include "game/player/Rotate.h"
+#include "game/player/SimulationController.h"
+#include "game/player/SimulationEnd.h"
+#include "game/player/SimulationLineController.h"
 #include "game/ui/ArrowDisplay.h"
 #include "game/ui/BowReward.h"
 #include "game/ui/CanvasManager.h"
@@ -59,6 +79,14 @@ void RegisterGameTypes() {
     engine::RegisterTypes<ArrowController, ArrowLevel, ArrowVisible, ArrowItemController>();
     // Track objects
     engine::RegisterTypes<QuiverCollectableController, QuiverWallController, ObjeMove>();
+    // The runner, its bow, hooks and the simulation section
+    engine::RegisterTypes<CharacterMove, CharacterFollow, CameraManager, CharacterAnimation, BowAnim,
+                          BowController, HookParent, HookController, RopeRandomColor, Rotate,
+                          SimulationLineController, SimulationController, SimulationEnd>();
+    // Enemies, soldiers and the power meter
+    engine::RegisterTypes<EnemyController, EnemyBowController, EnemyAnimation,
+                          EnemySpawnerController, SoldierBowController, SoldierMovePos,
+                          PowerController>();
 }
 
 }  // namespace Arvelle

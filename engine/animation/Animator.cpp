@@ -9,6 +9,7 @@
 #include "engine/base/Time.h"
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
@@ -246,6 +247,7 @@ void Animator::Advance(float deltaTime) {
     const bool includeStart = fresh_;
     fresh_ = false;
     stateTime_ = to;
+    ApplyCurves();
 
     // Events whose time in the played span lies in (from, to]; the first
     // advance of a state also includes its start.
@@ -278,6 +280,40 @@ void Animator::Advance(float deltaTime) {
         if (!self || bound_ != ctrl || fresh_) return;
     }
     TryTransition();
+}
+
+void Animator::ApplyCurves() {
+    const AnimatorState& state = bound_->states[static_cast<size_t>(state_)];
+    const AnimationClip& clip = state.clip;
+    if (clip.curves.empty()) return;
+    if (curveController_ != bound_ || curveState_ != state_) {
+        curveController_ = bound_;
+        curveState_ = state_;
+        curveTargets_.clear();
+        for (const AnimationCurve& curve : clip.curves)
+            curveTargets_.emplace_back(curve.path.empty() ? &GetTransform()
+                                                          : GetTransform().Find(curve.path));
+    }
+    const double length = clip.length;
+    const float at = static_cast<float>(clip.loop ? std::fmod(stateTime_, length)
+                                                  : std::min(stateTime_, length));
+    for (size_t i = 0; i < clip.curves.size(); ++i) {
+        Transform* target = curveTargets_[i].Get();
+        if (!target) continue;
+        const AnimationCurve& curve = clip.curves[i];
+        const Vector3 v = curve.Sample(at);
+        switch (curve.property) {
+            case CurveProperty::Position:
+                target->SetLocalPosition(v);
+                break;
+            case CurveProperty::Rotation:
+                target->SetLocalEulerAngles(v);
+                break;
+            case CurveProperty::Scale:
+                target->SetLocalScale(v);
+                break;
+        }
+    }
 }
 
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {

@@ -16,6 +16,9 @@
 // seconds after the frame in which the transition was taken. Every event fires
 // once per pass through the clip, also when one frame passes several events or
 // the loop point. Negative speeds count as 0.
+//
+// Curves of the current state's clip move transforms below the animator's
+// object: after each advance every curve writes its value at the clip time.
 #pragma once
 
 #include <functional>
@@ -109,6 +112,8 @@ private:
     bool ConditionsHold(const AnimatorTransition& t) const;
     bool TryTransition();
     void Raise(const std::string& eventName);
+    // Writes the current state's curves at its clip time to their targets.
+    void ApplyCurves();
 
     const AnimatorController* bound_ = nullptr;
     std::vector<Value> values_;
@@ -119,6 +124,10 @@ private:
     // includes clip time 0, later ones start just after the previous time.
     bool fresh_ = true;
     std::vector<Handler> handlers_;
+    // The current state's curve targets, found once per state entered.
+    std::vector<Ref<Transform>> curveTargets_;
+    const AnimatorController* curveController_ = nullptr;
+    int curveState_ = -1;
     std::set<std::string> warned_;
 };
 

@@ -15,8 +15,30 @@ void AnimationEvent::Describe(Fields<AnimationEvent>& f) {
     ARVELLE_FIELDS(f, time, name);
 }
 
+void CurveKey::Describe(Fields<CurveKey>& f) {
+    ARVELLE_FIELDS(f, time, value);
+}
+
+void AnimationCurve::Describe(Fields<AnimationCurve>& f) {
+    ARVELLE_FIELDS(f, path, property, keys);
+}
+
+Vector3 AnimationCurve::Sample(float time) const {
+    if (keys.empty()) return {0, 0, 0};
+    if (time <= keys.front().time) return keys.front().value;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        const CurveKey& b = keys[i];
+        if (time > b.time) continue;
+        const CurveKey& a = keys[i - 1];
+        const float span = b.time - a.time;
+        const float u = span > 0 ? (time - a.time) / span : 1.0f;
+        return a.value + (b.value - a.value) * u;
+    }
+    return keys.back().value;
+}
+
 void AnimationClip::Describe(Fields<AnimationClip>& f) {
-    ARVELLE_FIELDS(f, length, loop, events);
+    ARVELLE_FIELDS(f, length, loop, events, curves);
 }
 
 void AnimatorState::Describe(Fields<AnimatorState>& f) {
@@ -82,6 +104,18 @@ void AnimatorController::Validate() {
             if (ev.time < 0 || ev.time > s.clip.length)
                 fail(ew + "/time", "event time must lie within the clip (0 to " +
                                        std::to_string(s.clip.length) + ")");
+        }
+        for (size_t c = 0; c < s.clip.curves.size(); ++c) {
+            const AnimationCurve& curve = s.clip.curves[c];
+            const std::string cw = where + "/clip/curves/" + std::to_string(c);
+            if (curve.keys.empty()) fail(cw + "/keys", "a curve needs at least one key");
+            for (size_t k = 0; k < curve.keys.size(); ++k) {
+                const float t = curve.keys[k].time;
+                if (t < 0 || t > s.clip.length || (k > 0 && t < curve.keys[k - 1].time))
+                    fail(cw + "/keys/" + std::to_string(k) + "/time",
+                         "key times must rise within the clip (0 to " +
+                             std::to_string(s.clip.length) + ")");
+            }
         }
         if (!s.speedParameter.empty()) {
             int p = FindParameter(s.speedParameter);

@@ -13,6 +13,10 @@
 //                      { "from": "Fire", "to": "Idle", "exitTime": 1 } ],
 //     "defaultState": "Idle" }
 //
+// A clip may also move transforms below the animator's object, one curve per
+// property: { "path": "Body", "property": "rotation",
+//             "keys": [ { "time": 0, "value": [0, 0, -8] }, { "time": 0.5, "value": [0, 0, 8] } ] }
+//
 // The controller checks its own data when it is loaded: every name a state,
 // transition or condition uses must exist and conditions must match the type
 // of their parameter. One controller is shared by every animator using it;
@@ -22,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Math.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Reflect.h"
 
@@ -44,10 +49,34 @@ struct AnimationEvent {
     ARVELLE_STRUCT(AnimationEvent);
 };
 
+// What a curve moves: the local position, the local rotation (Euler
+// degrees) or the local scale of its target.
+enum class CurveProperty { Position, Rotation, Scale };
+
+struct CurveKey {
+    float time = 0;  // seconds into the clip
+    Vector3 value{0, 0, 0};
+    ARVELLE_STRUCT(CurveKey);
+};
+
+// One property of one transform over the clip, interpolated linearly between
+// keys and held before the first and after the last.
+struct AnimationCurve {
+    // Path of the target below the animator's object ("Body/Head"); empty for
+    // the object itself. A path that names nothing moves nothing.
+    std::string path;
+    CurveProperty property = CurveProperty::Position;
+    std::vector<CurveKey> keys;  // in time order
+    ARVELLE_STRUCT(AnimationCurve);
+
+    Vector3 Sample(float time) const;
+};
+
 struct AnimationClip {
     float length = 1;  // seconds at speed 1
     bool loop = false;
     std::vector<AnimationEvent> events;
+    std::vector<AnimationCurve> curves;
     ARVELLE_STRUCT(AnimationClip);
 };
 
@@ -107,4 +136,5 @@ private:
 }  // namespace engine
 
 ARVELLE_ENUM(engine::AnimatorParameterType, "float", "bool", "trigger");
+ARVELLE_ENUM(engine::CurveProperty, "position", "rotation", "scale");
 ARVELLE_ENUM(engine::AnimatorConditionMode, "trigger", "if", "ifNot", "greater", "less");

@@ -236,6 +236,13 @@ TEST(Animator, ControllerWithInconsistentDataFailsToLoadEveryTime) {
         {R"({"type": "AnimatorController", "states": [ {"name": "A"} ], "defaultState": "B"})",
          "/defaultState"},
         {R"({"type": "AnimatorController", "states": []})", "/states"},
+        {R"({"type": "AnimatorController",
+             "states": [ {"name": "A", "clip": {"length": 1, "curves": [ {"keys": []} ]}} ]})",
+         "/states/0/clip/curves/0/keys"},
+        {R"({"type": "AnimatorController",
+             "states": [ {"name": "A", "clip": {"length": 1, "curves": [ {"keys": [
+                 {"time": 0.5, "value": [0, 0, 0]}, {"time": 0.2, "value": [0, 1, 0]} ]} ]}} ]})",
+         "/states/0/clip/curves/0/keys/1/time"},
     };
     Harness h;
     int i = 0;
@@ -252,4 +259,51 @@ TEST(Animator, ControllerWithInconsistentDataFailsToLoadEveryTime) {
             }
         }
     }
+}
+
+TEST(Animator, CurvesMoveTheirTargetsAlongTheClipAndHoldPastTheLastKey) {
+    // Quarter-second frames: a looping sway of the body and a one-shot draw
+    // of the arm, both on children named by path.
+    HarnessOptions options;
+    options.frameTime = 0.25;
+    Harness h(options);
+    h.WriteResource("anim/Sway.json", R"({
+        "type": "AnimatorController",
+        "parameters": [ { "name": "Draw", "type": "trigger" } ],
+        "states": [
+          { "name": "Run", "clip": { "length": 1, "loop": true, "curves": [
+              { "path": "Body", "property": "rotation",
+                "keys": [ { "time": 0, "value": [0, 0, -10] }, { "time": 0.5, "value": [0, 0, 10] },
+                          { "time": 1, "value": [0, 0, -10] } ] } ] } },
+          { "name": "Draw", "clip": { "length": 1, "curves": [
+              { "path": "Body/Arm", "property": "position",
+                "keys": [ { "time": 0, "value": [0, 0, 0] }, { "time": 0.5, "value": [0, 0, -1] } ] },
+              { "path": "Missing", "property": "scale", "keys": [ { "time": 0, "value": [2, 2, 2] } ] } ] } } ],
+        "transitions": [ { "from": "Any", "to": "Draw",
+                           "conditions": [ { "parameter": "Draw", "mode": "trigger" } ] } ] })");
+    auto& obj = h.Instantiate(R"({ "name": "Runner",
+        "components": [ { "type": "Animator", "controller": "anim/Sway" } ],
+        "children": [ { "name": "Body", "children": [ { "name": "Arm" } ] } ] })");
+    Transform& body = *obj.GetTransform().Find("Body");
+    Transform& arm = *obj.GetTransform().Find("Body/Arm");
+
+    struct Sample {
+        int frames;
+        float bodyZ;
+    };
+    // Clip time after each step: 0, 0.25, 0.5, 0.75, then 1.0 wraps to 0.
+    const Sample run[] = {{1, -10}, {1, 0}, {1, 10}, {1, 0}, {1, -10}};
+    for (const Sample& s : run) {
+        h.Step(s.frames);
+        EXPECT_NEAR(body.LocalEulerAngles().z, s.bodyZ, 1e-3f);
+    }
+
+    obj.GetComponent<Animator>()->SetTrigger("Draw");
+    h.Step(2);  // entered, then 0.25 s in
+    EXPECT_NEAR(arm.LocalPosition().z, -0.5f, 1e-5f);
+    h.Step(4);  // past the last key and the clip's end
+    EXPECT_NEAR(arm.LocalPosition().z, -1.0f, 1e-5f);
+    // The body keeps the pose the run left it in; the missing path is skipped.
+    EXPECT_NEAR(body.LocalEulerAngles().z, -10, 1e-3f);
+    EXPECT_EQ(h.Logs().Count(LogType::Error), 0u);
 }
