@@ -80,9 +80,9 @@ void RegisterGameTypes() {
     // Track objects
     engine::RegisterTypes<QuiverCollectableController, QuiverWallController, ObjeMove>();
     // The runner, its bow, hooks and the simulation section
-    engine::RegisterTypes<CharacterMove, CharacterFollow, CameraManager, CharacterAnimation, BowAnim,
-                          BowController, HookParent, HookController, RopeRandomColor, Rotate,
-                          SimulationLineController, SimulationController, SimulationEnd>();
+    engine::RegisterTypes<CharacterMove, CharacterFollow, CameraManager, CharacterAnimation,
+                          BowAnim, BowController, HookParent, HookController, RopeRandomColor,
+                          Rotate, SimulationLineController, SimulationController, SimulationEnd>();
     // Enemies, soldiers and the power meter
     engine::RegisterTypes<EnemyController, EnemyBowController, EnemyAnimation,
                           EnemySpawnerController, SoldierBowController, SoldierMovePos,

@@ -106,7 +106,8 @@ void EnemyController::OnTriggerEnter(engine::Collider& other) {
             TakeArrow(arrow->Owner(), arrow->ArrowDamage());
     if (other.CompareTag("SimulationEnd")) {
         if (!GameEvents::OnSimulationEnd.Empty()) GameEvents::OnSimulationEnd.Invoke();
-        if (!GameEvents::GameStateChange.Empty()) GameEvents::GameStateChange.Invoke(GameState::Run);
+        if (!GameEvents::GameStateChange.Empty())
+            GameEvents::GameStateChange.Invoke(GameState::Run);
     }
 }
 
@@ -149,7 +150,8 @@ void EnemyController::BreakArmor(engine::SceneObject* close, engine::SceneObject
 }
 
 void EnemyController::Die() {
-    if (engine::Animator* animator = GetComponent<engine::Animator>()) animator->SetBool("Die", true);
+    if (engine::Animator* animator = GetComponent<engine::Animator>())
+        animator->SetBool("Die", true);
     if (hookHealthText) hookHealthText->Owner().SetActive(false);
     if (healthCanvas) healthCanvas->SetActive(false);
     if (quiver) {
@@ -187,7 +189,8 @@ void EnemyController::SetHook(engine::SceneObject& hookObject) {
         hookObject.GetTransform().SetParent(point ? &point->GetTransform() : &GetTransform());
         arrowPosList.erase(arrowPosList.begin() + i);
     }
-    if (HookController* controller = hookObject.GetComponent<HookController>()) controller->SetHook();
+    if (HookController* controller = hookObject.GetComponent<HookController>())
+        controller->SetHook();
 }
 
 void EnemyController::DelayText() {

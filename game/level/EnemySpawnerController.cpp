@@ -13,7 +13,8 @@ void EnemySpawnerController::Describe(engine::Fields<EnemySpawnerController>& f)
 
 void EnemySpawnerController::Start() {
     if (!spawner) return;
-    const engine::Vector3 from = start ? start->GetTransform().Position() : GetTransform().Position();
+    const engine::Vector3 from =
+        start ? start->GetTransform().Position() : GetTransform().Position();
     engine::SceneObject& enemy =
         engine::Instantiate(*spawner, from, spawner->RootRotation(), &GetTransform());
     enemy.SetActive(true);

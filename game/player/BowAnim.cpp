@@ -52,7 +52,8 @@ void BowAnim::Apply() {
         if (bow) _arrowCount = bow->SimulationCount();
         if (normal) _animator->SetController(normal.Get());
         // The same rhythm as the fire loop: the supply lasts about six seconds.
-        _animator->SetFloat("Speed", _arrowCount == 0 ? 1.0f : static_cast<float>(_arrowCount) / 6.0f);
+        _animator->SetFloat("Speed",
+                            _arrowCount == 0 ? 1.0f : static_cast<float>(_arrowCount) / 6.0f);
     } else if (gameManager->shotState() == ShotState::PowerShot) {
         if (powerShot) _animator->SetController(powerShot.Get());
         _animator->SetFloat("Speed", attackSpeed * 1.3f);

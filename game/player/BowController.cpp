@@ -11,6 +11,8 @@
 #include "game/core/GameSave.h"
 #include "game/core/PlayerStatManager.h"
 #include "game/level/EnemyController.h"
+#include "game/level/QuiverCollectableController.h"
+#include "game/player/ArrowController.h"
 #include "game/player/HookParent.h"
 
 namespace Arvelle::core {
@@ -109,7 +111,8 @@ void BowController::SetShotState(ShotState) {
 
 void BowController::CollectArrow(int32_t count) {
     arrowCount += count;
-    if (!GameEvents::GetArrowCountRequest.Empty()) GameEvents::GetArrowCountRequest.Invoke(arrowCount);
+    if (!GameEvents::GetArrowCountRequest.Empty())
+        GameEvents::GetArrowCountRequest.Invoke(arrowCount);
 }
 
 void BowController::SetGameState(GameState state) {
@@ -185,8 +188,8 @@ bool BowController::HookTargetReady() const {
 
 void BowController::TriggerFire() {
     if (bowList.empty()) return;
-    const auto& model = bowList[std::clamp<int32_t>(_tempBowIndex, 0,
-                                                    static_cast<int32_t>(bowList.size()) - 1)];
+    const auto& model =
+        bowList[std::clamp<int32_t>(_tempBowIndex, 0, static_cast<int32_t>(bowList.size()) - 1)];
     if (!model) return;
     if (engine::Animator* animator = model->GetComponent<engine::Animator>())
         animator->SetTrigger("Fire");
@@ -240,11 +243,20 @@ engine::Routine BowController::CreateArrows() {
 
 void BowController::CreateArrow(int i) {
     if (!arrow) return;
-    engine::Vector3 at = arrowThrowPos ? arrowThrowPos->GetTransform().Position()
-                                       : GetTransform().Position();
+    engine::Vector3 at =
+        arrowThrowPos ? arrowThrowPos->GetTransform().Position() : GetTransform().Position();
     if (i == 1) at.x -= 0.3f;
     if (i == 2) at.x += 0.3f;
-    engine::Instantiate(*arrow, at, arrow->RootRotation());
+    engine::SceneObject& created = engine::Instantiate(*arrow, at, arrow->RootRotation());
+    ArrowController* flight = created.GetComponent<ArrowController>();
+    if (!flight) return;
+    // A target that has been destroyed since the last physics step counts as none.
+    if (_canFireToQuivery && _tempQuivery) {
+        auto* quiver = _tempQuivery->GetComponentInParent<QuiverCollectableController>();
+        // A full quiver gives no slot, and the arrow flies straight on.
+        if (engine::Transform* slot = quiver ? quiver->SetArrow(created) : nullptr)
+            flight->SetArrowToQuivery(*slot, quiver->GetFixed(), quiver->GetSimpleMove());
+    }
 }
 
 void BowController::CreateHook() {
@@ -261,14 +273,16 @@ void BowController::CreateHook() {
     }
     arrowCount -= 1;
     hookList.emplace_back(&created);
-    if (!GameEvents::GetArrowCountRequest.Empty()) GameEvents::GetArrowCountRequest.Invoke(arrowCount);
+    if (!GameEvents::GetArrowCountRequest.Empty())
+        GameEvents::GetArrowCountRequest.Invoke(arrowCount);
     if (arrowCount <= 0 && PhaseNow() == GameState::SimulationRun)
         StartRoutine(SimulationEndRoutine());
 }
 
 engine::Routine BowController::SimulationEndRoutine() {
     co_await engine::WaitForSeconds(kSimulationEndDelay);
-    if (!GameEvents::GameStateChange.Empty()) GameEvents::GameStateChange.Invoke(GameState::SimulationFast);
+    if (!GameEvents::GameStateChange.Empty())
+        GameEvents::GameStateChange.Invoke(GameState::SimulationFast);
     if (!GameEvents::OnSimulationEnd.Empty()) GameEvents::OnSimulationEnd.Invoke();
 }
 
@@ -280,9 +294,9 @@ engine::Routine BowController::BowModel() {
     const int32_t cap = PowerCap(SavedLevelIndex());
     ShowBow(p < cap ? p : cap - 1);
     if (poof) {
-        engine::SceneObject& burst = engine::Instantiate(*poof, poof->GetTransform().Position(),
-                                                         engine::Quaternion(1, 0, 0, 0),
-                                                         &GetTransform());
+        engine::SceneObject& burst =
+            engine::Instantiate(*poof, poof->GetTransform().Position(),
+                                engine::Quaternion(1, 0, 0, 0), &GetTransform());
         burst.SetActive(true);
     }
 }

@@ -107,7 +107,8 @@ void CharacterAnimation::AddNewSoldier(engine::Vector3 position, int32_t index) 
                                : index == 3 ? soldier3.Get()
                                             : nullptr;
     if (!source) return;
-    engine::SceneObject& soldier = engine::Instantiate(*source, position, engine::Quaternion(1, 0, 0, 0));
+    engine::SceneObject& soldier =
+        engine::Instantiate(*source, position, engine::Quaternion(1, 0, 0, 0));
     CharacterFollow* formation = followList ? followList->GetComponent<CharacterFollow>() : nullptr;
     if (formation) formation->SetNewPos(soldier);
     // A soldier that found no free slot stays where it was created instead of

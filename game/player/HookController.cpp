@@ -24,8 +24,8 @@ void HookController::Start() {
     if (!_arrowList.empty()) {
         const int p = GameSave::Instance() ? GameSave::Instance()->GetPowerLevel() : 0;
         // A saved level outside the list shows the nearest model there is.
-        const auto& model =
-            _arrowList[std::clamp<size_t>(static_cast<size_t>(std::max(p, 0)), 0, _arrowList.size() - 1)];
+        const auto& model = _arrowList[std::clamp<size_t>(static_cast<size_t>(std::max(p, 0)), 0,
+                                                          _arrowList.size() - 1)];
         if (model) model->SetActive(true);
     }
     Play(_ArrowHit.Get());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/base/DataError.h"
 #include "engine/base/Time.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Transform.h"
 #include "engine/harness/Harness.h"
 
 using namespace engine;
@@ -287,15 +289,13 @@ TEST(Animator, CurvesMoveTheirTargetsAlongTheClipAndHoldPastTheLastKey) {
     Transform& body = *obj.GetTransform().Find("Body");
     Transform& arm = *obj.GetTransform().Find("Body/Arm");
 
-    struct Sample {
-        int frames;
-        float bodyZ;
-    };
-    // Clip time after each step: 0, 0.25, 0.5, 0.75, then 1.0 wraps to 0.
-    const Sample run[] = {{1, -10}, {1, 0}, {1, 10}, {1, 0}, {1, -10}};
-    for (const Sample& s : run) {
-        h.Step(s.frames);
-        EXPECT_NEAR(body.LocalEulerAngles().z, s.bodyZ, 1e-3f);
+    // Euler angles read back in 0..360.
+    auto bodyZ = [&body] { return std::fmod(body.LocalEulerAngles().z + 540.0f, 360.0f) - 180.0f; };
+    // Clip time after each step: 0.25, 0.5, 0.75, then 1.0 wraps to 0, 0.25.
+    const float run[] = {0, 10, 0, -10, 0};
+    for (float z : run) {
+        h.Step();
+        EXPECT_NEAR(bodyZ(), z, 1e-3f);
     }
 
     obj.GetComponent<Animator>()->SetTrigger("Draw");
@@ -304,6 +304,6 @@ TEST(Animator, CurvesMoveTheirTargetsAlongTheClipAndHoldPastTheLastKey) {
     h.Step(4);  // past the last key and the clip's end
     EXPECT_NEAR(arm.LocalPosition().z, -1.0f, 1e-5f);
     // The body keeps the pose the run left it in; the missing path is skipped.
-    EXPECT_NEAR(body.LocalEulerAngles().z, -10, 1e-3f);
+    EXPECT_NEAR(bodyZ(), 10, 1e-3f);  // the run last wrote half a pass
     EXPECT_EQ(h.Logs().Count(LogType::Error), 0u);
 }

@@ -20,7 +20,8 @@ std::string Archer(const std::string& tag, bool blocker) {
     std::string s = R"({ "name": "Archer", "transform": { "position": [0, 0, 20] },
         "components": [ { "type": "Animator", "controller": "Tests/EnemyAnim" },
                         { "type": "EnemyBowController", "arrow": "Tests/EnemyArrow" } ] },
-      { "name": "Target", "tag": ")" + tag + R"(", "transform": { "position": [0, 1, 8] },
+      { "name": "Target", "tag": ")" +
+                    tag + R"(", "transform": { "position": [0, 1, 8] },
         "components": [ { "type": "BoxCollider", "size": [2, 2, 1] } ] })";
     if (blocker)
         s += R"(, { "name": "Wall", "tag": "Obstacle", "transform": { "position": [0, 1, 14] },
@@ -36,8 +37,11 @@ TEST(EnemyBowController, FiresOnceASecondAtAGateSoldierOrPlayerInSight) {
         bool blocker;
         size_t arrows;  // in 2.5 s
     };
-    const Case cases[] = {{"Player", false, 2}, {"Gate", false, 2}, {"Soldier", false, 2},
-                          {"Enemy", false, 0},  {"Player", true, 0}};
+    const Case cases[] = {{"Player", false, 2},
+                          {"Gate", false, 2},
+                          {"Soldier", false, 2},
+                          {"Enemy", false, 0},
+                          {"Player", true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + (c.blocker ? " behind a wall" : ""));
         RunnerFixture f;
@@ -77,9 +81,10 @@ TEST(EnemySpawnerController, CreatesItsEnemyAtTheStartAndSlidesItIntoPlace) {
                           "start": { "ref": "From" }, "end": { "ref": "To" } } ],
         "children": [ { "name": "From", "transform": { "position": [-6, 0, 0] } },
                       { "name": "To", "transform": { "position": [1, 0, 2] } } ] })");
-    engine::SceneObject* spawned = engine::SceneObject::Find("Spawner")->GetTransform().Find("Spawned")
-                                       ? &engine::SceneObject::Find("Spawner")->GetTransform().Find("Spawned")->Owner()
-                                       : nullptr;
+    engine::SceneObject* spawned =
+        engine::SceneObject::Find("Spawner")->GetTransform().Find("Spawned")
+            ? &engine::SceneObject::Find("Spawner")->GetTransform().Find("Spawned")->Owner()
+            : nullptr;
     ASSERT_NE(spawned, nullptr);
     EXPECT_LT(spawned->GetTransform().Position().x, -5);
     f.h.StepSeconds(0.6);

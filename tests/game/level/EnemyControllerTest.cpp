@@ -18,7 +18,8 @@ using runnertest::RunnerJournal;
 
 namespace {
 
-const char* kPlayer = R"({ "name": "Player", "tag": "Player", "transform": { "position": [1, 0, 0] } })";
+const char* kPlayer =
+    R"({ "name": "Player", "tag": "Player", "transform": { "position": [1, 0, 0] } })";
 
 struct EnemyScene {
     RunnerFixture f;
@@ -44,7 +45,9 @@ bool Active(const std::string& path) {
 struct MoneyLabels {
     std::vector<int32_t> amounts;
     MoneyLabels() { EarnMoneyAnimationPanel::OnEarnMoneyEvent.Subscribe(this, &MoneyLabels::On); }
-    ~MoneyLabels() { EarnMoneyAnimationPanel::OnEarnMoneyEvent.Unsubscribe(this, &MoneyLabels::On); }
+    ~MoneyLabels() {
+        EarnMoneyAnimationPanel::OnEarnMoneyEvent.Unsubscribe(this, &MoneyLabels::On);
+    }
     void On(engine::Vector3, int32_t amount) { amounts.push_back(amount); }
 };
 
@@ -71,8 +74,8 @@ TEST(EnemyController, HitCooldownLetsArrowsPassForAFifthOfASecond) {
     s.f.h.StepSeconds(0.07);
     engine::Ref<engine::SceneObject> second(&Shoot(s.f.h, "E", 10));
     s.f.h.Step();
-    EXPECT_FALSE(first);   // taken and destroyed
-    EXPECT_TRUE(second);   // passed untouched
+    EXPECT_FALSE(first);  // taken and destroyed
+    EXPECT_TRUE(second);  // passed untouched
     EXPECT_FLOAT_EQ(Enemy("E")->health, 90);
     s.f.h.StepSeconds(0.12);
     engine::Ref<engine::SceneObject> third(&Shoot(s.f.h, "E", 10));
@@ -143,7 +146,7 @@ TEST(EnemyController, DeathHidesTheBarDropsTheQuiverIgnoresArrowsAndGoesAfterTwo
     s.f.h.StepSeconds(0.3);
     engine::Ref<engine::SceneObject> late(&Shoot(s.f.h, "E", 10));
     s.f.h.Step();
-    EXPECT_TRUE(late);  // ignored after death
+    EXPECT_TRUE(late);       // ignored after death
     s.f.h.StepSeconds(1.5);  // 1.85 s after the death
     EXPECT_NE(engine::SceneObject::Find("E"), nullptr);
     s.f.h.StepSeconds(0.2);
@@ -166,8 +169,9 @@ TEST(EnemyController, MissingPartsAndZeroStartHealthAreHarmless) {
     Shoot(s.f.h, "Bare", 1);
     EXPECT_TRUE(Enemy("Bare")->IsDead());
     EXPECT_EQ(s.f.data->currency, 3);
-    EXPECT_EQ(s.f.h.Logs().Count(engine::LogType::Error) + s.f.h.Logs().Count(engine::LogType::Exception),
-              0u);
+    EXPECT_EQ(
+        s.f.h.Logs().Count(engine::LogType::Error) + s.f.h.Logs().Count(engine::LogType::Exception),
+        0u);
 }
 
 TEST(EnemyController, RunnerIgnoresArrowsAndShowsItsHookHealth) {

@@ -55,12 +55,14 @@ std::string RunnerEnemy(const std::string& name, int hookHealth, int points, flo
     std::string children, list;
     for (int i = 0; i < points; ++i) {
         if (i) children += ", ", list += ", ";
-        children += R"({ "name": "Point)" + std::to_string(i) + R"(", "transform": { "position": [)" +
+        children += R"({ "name": "Point)" + std::to_string(i) +
+                    R"(", "transform": { "position": [)" +
                     std::to_string(0.2f * static_cast<float>(i)) + R"(, 1.5, 0] } })";
         list += R"({ "ref": "Point)" + std::to_string(i) + R"(" })";
     }
     if (!children.empty()) children += ", ";
-    children += R"({ "name": "Label", "components": [ { "type": "WorldText" }, { "type": "RichText" } ] },
+    children +=
+        R"({ "name": "Label", "components": [ { "type": "WorldText" }, { "type": "RichText" } ] },
                    { "name": "Limb", "components": [ { "type": "Rigidbody", "isKinematic": false },
                                                      { "type": "SphereCollider" } ] })";
     return R"({ "name": ")" + name + R"(", "tag": "Enemy", "transform": { "position": [0, 0, )" +

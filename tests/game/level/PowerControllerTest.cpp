@@ -16,7 +16,8 @@ namespace {
 
 // The bow player with the meter on it and the meter's text and bar.
 std::string MeteredPlayer() {
-    return BowPlayer("", R"(, { "type": "PowerController", "_powerLevelText": { "ref": "Meter/Text" },
+    return BowPlayer("",
+                     R"(, { "type": "PowerController", "_powerLevelText": { "ref": "Meter/Text" },
                               "_powerLevelSlider": { "ref": "Meter/Bar" } })",
                      R"(, { "name": "Meter", "rect": true,
                           "components": [ { "type": "Canvas", "renderMode": "WorldSpace" } ],
@@ -37,9 +38,9 @@ TEST(PowerController, PowerFallsIntoItsBandWithTheLowerBoundIncluded) {
         int level;
         float start, need;
     };
-    const Case cases[] = {{0, 0, 0, 10},       {9.99f, 0, 0, 10},    {10, 1, 10, 30},
-                          {29, 1, 10, 30},     {30, 2, 30, 50},      {74.5f, 3, 50, 75},
-                          {100, 5, 100, 125},  {199, 8, 175, 200},   {200, 9, 200, 300},
+    const Case cases[] = {{0, 0, 0, 10},      {9.99f, 0, 0, 10},  {10, 1, 10, 30},
+                          {29, 1, 10, 30},    {30, 2, 30, 50},    {74.5f, 3, 50, 75},
+                          {100, 5, 100, 125}, {199, 8, 175, 200}, {200, 9, 200, 300},
                           {450, 9, 200, 300}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.power);
@@ -58,8 +59,8 @@ TEST(PowerController, MeterStoresTheLevelShowsThePowerAndFillsTheBar) {
         float fill;
     };
     // Power 0 is shown, and kept, as 1.
-    const Case cases[] = {{0, 0, "Power 1", 0.1f},        {9.99f, 0, "Power 9.99", 0.999f},
-                          {10, 1, "Power 10", 0},          {29, 1, "Power 29", 0.95f},
+    const Case cases[] = {{0, 0, "Power 1", 0.1f},          {9.99f, 0, "Power 9.99", 0.999f},
+                          {10, 1, "Power 10", 0},           {29, 1, "Power 29", 0.95f},
                           {12.5f, 1, "Power 12.5", 0.125f}, {350, 9, "Power 350", 1.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -4,8 +4,8 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
-#include "game/player/ArrowController.h"
 #include "game/level/SoldierBowController.h"
+#include "game/player/ArrowController.h"
 
 using namespace Arvelle::core;
 using namespace enemytest;

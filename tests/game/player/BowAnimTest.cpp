@@ -11,7 +11,9 @@ using namespace runnertest;
 
 namespace {
 engine::Animator& ShownAnimator() {
-    return *Bow().bowList[static_cast<size_t>(Bow().ShownBowIndex())]->GetComponent<engine::Animator>();
+    return *Bow()
+                .bowList[static_cast<size_t>(Bow().ShownBowIndex())]
+                ->GetComponent<engine::Animator>();
 }
 }  // namespace
 
@@ -39,9 +41,12 @@ TEST(BowAnim, PlaybackSpeedFollowsTheFireRhythmAndTheShotMode) {
         {"simple", GameState::Run, ShotState::SimpleShot, 0, 1.5f, "Tests/BowAnim"},
         {"triple", GameState::Run, ShotState::TripleShoot, 0, 1.5f, "Tests/BowAnim"},
         {"power", GameState::Run, ShotState::PowerShot, 0, 1.95f, "Tests/PowerAnim"},
-        {"simulation of 12", GameState::SimulationRun, ShotState::PowerShot, 12, 2, "Tests/BowAnim"},
-        {"simulation of 3", GameState::SimulationRun, ShotState::SimpleShot, 3, 0.5f, "Tests/BowAnim"},
-        {"empty simulation", GameState::SimulationRun, ShotState::SimpleShot, 0, 1, "Tests/BowAnim"},
+        {"simulation of 12", GameState::SimulationRun, ShotState::PowerShot, 12, 2,
+         "Tests/BowAnim"},
+        {"simulation of 3", GameState::SimulationRun, ShotState::SimpleShot, 3, 0.5f,
+         "Tests/BowAnim"},
+        {"empty simulation", GameState::SimulationRun, ShotState::SimpleShot, 0, 1,
+         "Tests/BowAnim"},
         // The finish stops the bow and leaves the set as it was.
         {"finish", GameState::Finish, ShotState::PowerShot, 0, 0, "Tests/BowAnim"},
     };

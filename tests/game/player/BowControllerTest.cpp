@@ -20,8 +20,7 @@ struct BowRun {
     RunnerFixture f;
     RunnerJournal journal;
 
-    explicit BowRun(int levelIndex = 0, const std::string& bowFields = "")
-        : f("", levelIndex) {
+    explicit BowRun(int levelIndex = 0, const std::string& bowFields = "") : f("", levelIndex) {
         WriteBowAssets(f.h);
         f.Load(BowPlayer(bowFields));
     }
@@ -36,7 +35,7 @@ struct BowRun {
 
 TEST(BowController, FiresAtTheRhythmOfTheAttackSpeedLevel) {
     struct Case {
-        int level;       // upgrade level of the attack speed
+        int level;        // upgrade level of the attack speed
         size_t releases;  // in 5.2 s: one per 1 / speed seconds, the first half a period in
     };
     const Case cases[] = {{0, 5}, {1, 8}, {2, 10}};
@@ -139,7 +138,8 @@ TEST(BowController, CollectedArrowsAddUpAndAreAnnounced) {
     std::vector<std::string> counts;
     for (const std::string& line : run.journal.lines)
         if (line.starts_with("GetArrowCountRequest")) counts.push_back(line);
-    EXPECT_EQ(counts, (std::vector<std::string>{"GetArrowCountRequest:3", "GetArrowCountRequest:8"}));
+    EXPECT_EQ(counts,
+              (std::vector<std::string>{"GetArrowCountRequest:3", "GetArrowCountRequest:8"}));
 }
 
 TEST(BowController, ModelShownFollowsThePowerLevelWithinTheLevelsCap) {
@@ -182,12 +182,14 @@ TEST(BowController, FireIntervalDividesInFloatingPointAndIdlesWithoutARate) {
         bool fires;
         float seconds;
     };
-    const Case cases[] = {{12, true, 0.5f}, {3, true, 2}, {5, true, 1.2f}, {0, false, 0}, {-2, false, 0}};
+    const Case cases[] = {
+        {12, true, 0.5f}, {3, true, 2}, {5, true, 1.2f}, {0, false, 0}, {-2, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.simulationCount);
         float seconds = 0;
-        EXPECT_EQ(BowController::FireInterval(static_cast<float>(c.simulationCount) / 6.0f, seconds),
-                  c.fires);
+        EXPECT_EQ(
+            BowController::FireInterval(static_cast<float>(c.simulationCount) / 6.0f, seconds),
+            c.fires);
         if (c.fires) {
             EXPECT_NEAR(seconds, c.seconds, 1e-5f);
         }

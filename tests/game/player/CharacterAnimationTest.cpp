@@ -41,9 +41,10 @@ std::string Track(const std::vector<std::string>& zones) {
       "components": [ { "type": "CharacterFollow", "followList": [ { "ref": "Slot" } ] } ],
       "children": [ { "name": "Slot" } ] })";
     for (size_t i = 0; i < zones.size(); ++i)
-        objects += R"(, { "name": "Zone)" + std::to_string(i) + R"(", "tag": ")" + zones[i] +
-                   R"(", "transform": { "position": [0, 1, )" + std::to_string(10 * (i + 1)) +
-                   R"(] }, "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [8, 4, 2] } ] })";
+        objects +=
+            R"(, { "name": "Zone)" + std::to_string(i) + R"(", "tag": ")" + zones[i] +
+            R"(", "transform": { "position": [0, 1, )" + std::to_string(10 * (i + 1)) +
+            R"(] }, "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [8, 4, 2] } ] })";
     return objects;
 }
 
@@ -102,10 +103,9 @@ TEST(CharacterAnimation, SimulationStartWithArrowsKeepsTheSimulationRunning) {
     GameEvents::CollectArrowRequest.Invoke(4);
     Raise(GameState::Run);
     f.h.StepSeconds(1.5);
-    EXPECT_EQ(journal.lines,
-              (std::vector<std::string>{"GetArrowCountRequest:4", "GameStateChange:Run",
-                                        "SetSimulationArrowCount:4",
-                                        "GameStateChange:SimulationRun"}));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{
+                                 "GetArrowCountRequest:4", "GameStateChange:Run",
+                                 "SetSimulationArrowCount:4", "GameStateChange:SimulationRun"}));
     EXPECT_FALSE(Running("Player"));
 }
 

@@ -42,9 +42,9 @@ TEST(CharacterMove, ForwardSpeedFollowsThePhase) {
     };
     // From a Run at speed 10; Start and FireStop keep the speed in force.
     const Case cases[] = {
-        {GameState::Run, 10},           {GameState::SimulationRun, 10}, {GameState::FinishRun, 10},
-        {GameState::Slow, 7},           {GameState::Fast, 15},          {GameState::SimulationFast, 30},
-        {GameState::Finish, 0},         {GameState::FireStop, 10},      {GameState::Start, 10},
+        {GameState::Run, 10},   {GameState::SimulationRun, 10}, {GameState::FinishRun, 10},
+        {GameState::Slow, 7},   {GameState::Fast, 15},          {GameState::SimulationFast, 30},
+        {GameState::Finish, 0}, {GameState::FireStop, 10},      {GameState::Start, 10},
     };
     RunnerFixture f(Runner());
     for (const Case& c : cases) {
@@ -147,7 +147,7 @@ TEST(CharacterMove, ObstacleThrowsBackAndRecoversToTheBaseSpeedWhateverThePhase)
     const float z = PlayerTransform().Position().z;
     f.h.StepSeconds(0.2);
     EXPECT_LT(PlayerTransform().Position().z, z);  // pushed back
-    Raise(GameState::Slow);                          // has no effect during the recovery
+    Raise(GameState::Slow);                        // has no effect during the recovery
     f.h.StepSeconds(1);
     EXPECT_FLOAT_EQ(Move().CurrentSpeed(), 10);
 }

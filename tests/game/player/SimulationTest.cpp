@@ -7,9 +7,9 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/rope/Rope.h"
 #include "game/level/EnemyController.h"
-#include "engine/physics/BoxCollider.h"
 #include "game/player/HookController.h"
 #include "game/player/HookParent.h"
 #include "game/player/RopeRandomColor.h"
@@ -95,8 +95,8 @@ TEST(Simulation, HookArrowsPullEveryEnemyOfTheLineAndTurnThemIntoSoldiers) {
         seated += engine::SceneObject::Find("Formation")->GetTransform().Find(slot)->ChildCount();
     EXPECT_EQ(seated, 3);
     // 1.4 s after the last hook the simulation ends.
-    const auto fast = std::find(journal.lines.begin(), journal.lines.end(),
-                                "GameStateChange:SimulationFast");
+    const auto fast =
+        std::find(journal.lines.begin(), journal.lines.end(), "GameStateChange:SimulationFast");
     ASSERT_NE(fast, journal.lines.end());
     EXPECT_EQ(*(fast + 1), "OnSimulationEnd");
     EXPECT_EQ(Count(journal.lines, "GetArrowCountRequest:0"), 1u);
@@ -118,8 +118,8 @@ TEST(Simulation, AnEnemyTakesNoMoreHooksThanItsHookHealthAndIsPulledAfterTheLast
     std::vector<engine::SceneObject*> inner, roots;
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(enemy.GetAvailable());
-        engine::SceneObject& h = engine::Instantiate(*hook, engine::Vector3(0, 1.5f, 0),
-                                                     engine::Quaternion(1, 0, 0, 0));
+        engine::SceneObject& h =
+            engine::Instantiate(*hook, engine::Vector3(0, 1.5f, 0), engine::Quaternion(1, 0, 0, 0));
         h.GetComponent<HookParent>()->SetEnemy(&enemyObject);
         roots.push_back(&h);
         inner.push_back(h.GetComponent<HookParent>()->GetHook());
@@ -151,8 +151,8 @@ TEST(Simulation, RunnerWithoutAFreeHookPointTakesTheHookOnItself) {
     EnemyController& enemy = *enemyObject.GetComponent<EnemyController>();
     enemy.arrowPosList.clear();
     auto* hook = engine::Resources::Load<engine::Template>("Tests/Hook");
-    engine::SceneObject& h = engine::Instantiate(*hook, engine::Vector3(0, 1.5f, 0),
-                                                 engine::Quaternion(1, 0, 0, 0));
+    engine::SceneObject& h =
+        engine::Instantiate(*hook, engine::Vector3(0, 1.5f, 0), engine::Quaternion(1, 0, 0, 0));
     h.GetComponent<HookParent>()->SetEnemy(&enemyObject);
     enemy.SetHook(*h.GetComponent<HookParent>()->GetHook());
     EXPECT_EQ(h.GetComponent<HookParent>()->GetHook()->GetTransform().GetParent(),
@@ -199,13 +199,14 @@ TEST(Simulation, EnteringWithAnEmptyBowEndsTheSimulationAtOnceAndTheLineNeverMov
     RunnerJournal journal;
     // The player's sensor needs a collider; the start zone sits where it stands.
     engine::SceneObject::Find("Player")->AddComponent<engine::BoxCollider>();
-    s.f.h.Instantiate(R"({ "name": "Start", "tag": "SimulationStart", "transform": { "position": [0, 1, 0] },
+    s.f.h.Instantiate(
+        R"({ "name": "Start", "tag": "SimulationStart", "transform": { "position": [0, 1, 0] },
         "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [6, 4, 2] } ] })");
     Bow().StartDelay();
     s.f.h.Step(3);
-    EXPECT_EQ(journal.lines,
-              (std::vector<std::string>{"SetSimulationArrowCount:0", "GameStateChange:SimulationRun",
-                                        "GameStateChange:SimulationFast", "OnSimulationEnd"}));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{
+                                 "SetSimulationArrowCount:0", "GameStateChange:SimulationRun",
+                                 "GameStateChange:SimulationFast", "OnSimulationEnd"}));
     s.f.h.StepSeconds(2);
     EXPECT_FLOAT_EQ(engine::SceneObject::Find("Line")->GetTransform().Position().z, 15);
     EXPECT_TRUE(Bow().hookList.empty());
@@ -226,13 +227,14 @@ TEST(Simulation, RopeTakesARandomColourOfAllButTheLastAndTearsAfterTheEnd) {
         for (int i = 0; i < c.materials; ++i) {
             f.h.WriteResource("Tests/Rope" + std::to_string(i) + ".json",
                               R"({ "type": "RopeMaterial", "width": 0.05 })");
-            list += (i ? ", " : "") + std::string(R"(")") + "Tests/Rope" + std::to_string(i) + R"(")";
+            list +=
+                (i ? ", " : "") + std::string(R"(")") + "Tests/Rope" + std::to_string(i) + R"(")";
         }
         for (int trial = 0; trial < 12; ++trial) {
             auto& rope = f.h.Instantiate(R"({ "name": "Rope", "components": [
                 { "type": "Rope", "start": { "ref": "A" }, "end": { "ref": "B" } },
                 { "type": "RopeRandomColor", "materialList": [ )" +
-                                          list + R"( ] } ],
+                                         list + R"( ] } ],
                 "children": [ { "name": "A" }, { "name": "B", "transform": { "position": [0, 0, 3] } } ] })");
             f.h.Step();
             auto* chosen = rope.GetComponent<RopeRandomColor>()->ChosenMaterial();
@@ -244,8 +246,8 @@ TEST(Simulation, RopeTakesARandomColourOfAllButTheLastAndTearsAfterTheEnd) {
                 EXPECT_EQ(rope.GetComponent<engine::Rope>()->material.Get(), chosen);
                 bool ok = false;
                 for (int a : c.allowed)
-                    ok |= chosen == engine::Resources::Load<engine::RopeMaterial>("Tests/Rope" +
-                                                                                   std::to_string(a));
+                    ok |= chosen == engine::Resources::Load<engine::RopeMaterial>(
+                                        "Tests/Rope" + std::to_string(a));
                 EXPECT_TRUE(ok);
             }
             EXPECT_FALSE(rope.GetComponent<engine::Rope>()->tearingEnabled);
