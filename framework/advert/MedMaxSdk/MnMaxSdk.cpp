@@ -76,8 +76,11 @@ engine::Task<void> MnMaxSdk::Init() {
     sdk::MediationSdk::SetSdkKey(key);
     sdk::MediationSdk::InitializeSdk();
     // Kept alive while waiting: MnAdvert's OnReady comes after the units.
-    std::shared_ptr<MnMaxSdk> keep = shared_from_this();
-    co_await ExtTask::WaitUntil([keep] { return keep->hasInit; }, 100);
+    // MnAdvert holds the network while it waits. The wait is made apart from
+    // the co_await: the compiler destroys a co_await's argument temporaries
+    // twice.
+    engine::Task<void> units = ExtTask::WaitUntil([this] { return hasInit; }, 100);
+    co_await units;
     co_await ExtTask::WaitFrames(1);
 }
 

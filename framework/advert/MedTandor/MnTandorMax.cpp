@@ -49,8 +49,11 @@ engine::Task<void> MnTandorMax::Init() {
                               "ApplovinKey"));
         }
     }
-    std::shared_ptr<MnTandorMax> keep = shared_from_this();
-    co_await ExtTask::WaitUntil([keep] { return keep->hasInit; }, 100);
+    // MnAdvert holds the network while it waits. The wait is made apart from
+    // the co_await: the compiler destroys a co_await's argument temporaries
+    // twice.
+    engine::Task<void> units = ExtTask::WaitUntil([this] { return hasInit; }, 100);
+    co_await units;
     co_await ExtTask::WaitFrames(1);
 }
 
