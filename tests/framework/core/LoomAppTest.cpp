@@ -121,6 +121,23 @@ TEST(LoomApp, SetPauseRemembersTimeScaleAndVolumeOfTheFirstPause) {
     }
 }
 
+TEST(LoomApp, APlayerWhoMutedTheGameStaysMutedAfterAPause) {
+    engine::Harness h;
+    LoomApp::BeforeSceneLoad();
+    engine::AudioListener::volume = 0;
+    LoomApp::SetPause(true);
+    LoomApp::SetPause(true);
+    LoomApp::SetPause(false);
+    EXPECT_EQ(engine::AudioListener::volume, 0.0f);
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    // Unmuted again, the next pause gives the volume back.
+    engine::AudioListener::volume = 0.6f;
+    LoomApp::SetPause(true);
+    LoomApp::SetPause(false);
+    EXPECT_EQ(engine::AudioListener::volume, 0.6f);
+    engine::AudioListener::volume = 1;
+}
+
 TEST(LoomApp, ASecondResumeChangesNothing) {
     engine::Harness h;
     LoomApp::BeforeSceneLoad();
