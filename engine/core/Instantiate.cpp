@@ -91,6 +91,7 @@ SceneObject& Instantiator::CreateRaw(const std::string& name, Transform* parent,
     obj.constructing_ = constructing;
     if (parent) {
         obj.parent_ = &parent->Owner();
+        obj.transform_->parent_ = parent;
         parent->Owner().children_.push_back(std::move(owned));
     } else {
         Scene& target = scene ? *scene : SceneManager::GetActiveScene();

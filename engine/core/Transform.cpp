@@ -83,11 +83,6 @@ void Transform::LookAt(const Vector3& worldTarget, const Vector3& up) {
     SetRotation(math::LookRotation(worldTarget - Position(), up));
 }
 
-Transform* Transform::GetParent() const {
-    SceneObject* p = Owner().parent_;
-    return p ? p->transform_ : nullptr;
-}
-
 Transform& Transform::Root() {
     Transform* t = this;
     while (Transform* p = t->GetParent()) t = p;
@@ -187,10 +182,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         }
     if (parent) {
         self.parent_ = &parent->Owner();
+        parent_ = parent;
         self.scene_ = nullptr;
         parent->Owner().children_.push_back(std::move(owned));
     } else {
         self.parent_ = nullptr;
+        parent_ = nullptr;
         self.scene_ = scene ? scene : &SceneManager::GetActiveScene();
         self.scene_->roots_.push_back(std::move(owned));
     }

@@ -1,6 +1,9 @@
 // Position, rotation and scale of a scene object relative to its parent, and
 // the hierarchy operations. World values are computed from the parent chain on
-// request; hierarchies in this game are shallow, so nothing is cached.
+// request; hierarchies in this game are shallow, so no world value is cached.
+// The parent's transform is kept beside the local values, so that walking the
+// chain (the physics world does it for every collider each step) reads one
+// object per level.
 #pragma once
 
 #include <string>
@@ -55,7 +58,7 @@ public:
     // Re-parents the owner; by default the world pose is kept and the local
     // values change. A null parent moves the object to the scene root.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    Transform* GetParent() const;
+    Transform* GetParent() const { return parent_; }
     Transform& Root();
     int ChildCount() const;
     Transform& GetChild(int index) const;
@@ -68,9 +71,12 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
 
 private:
+    friend class Instantiator;
+
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;  // the owner's parent's transform
 };
 
 }  // namespace engine
