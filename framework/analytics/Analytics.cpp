@@ -16,6 +16,7 @@
 #include "engine/platform/Device.h"
 #include "framework/analytics/AnalyticsParameters.h"
 #include "framework/analytics/AnalyticsReservedFields.h"
+#include "framework/analytics/ServerAddress.h"
 #include "framework/analytics/SnowflakeEndpoint.h"
 #include "framework/core/DevicePrefs.h"
 #include "framework/core/ExtTask.h"
@@ -133,10 +134,8 @@ BrightloomSettings& Analytics::Settings() {
 }
 
 std::string Analytics::CollectionAddress(const std::string& path) {
-    std::string server = Settings().EventServer;
-    if (server.empty()) return {};
-    while (!server.empty() && server.back() == '/') server.pop_back();
-    return server + path;
+    const std::string server = ServerAddress::Resolve(Settings().EventServer);
+    return server.empty() ? server : server + path;
 }
 
 // ---------------------------------------------------------------- start-up

@@ -1,6 +1,5 @@
 #include "framework/analytics/EndpointStandard.h"
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +11,7 @@
 #include "engine/platform/WebRequest.h"
 #include "framework/analytics/Analytics.h"
 #include "framework/analytics/EventLogFile.h"
+#include "framework/analytics/ServerAddress.h"
 #include "framework/core/ExtTask.h"
 #include "sdk/plugin/AnalyticsPlugin.h"
 
@@ -29,34 +29,6 @@ std::string NameOf(EndpointType type) {
 
 float Now() {
     return static_cast<float>(engine::Time::realtimeSinceStartup);
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool IsLoopbackIPv4(const std::string& host) {
-    // Four decimal parts, the first 127: nothing a resolver could read as
-    // another address.
-    int parts = 0;
-    size_t i = 0;
-    int first = -1;
-    while (i <= host.size()) {
-        size_t end = host.find('.', i);
-        if (end == std::string::npos) end = host.size();
-        const std::string part = host.substr(i, end - i);
-        if (part.empty() || part.size() > 3) return false;
-        for (char c : part)
-            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-        const int value = std::stoi(part);
-        if (value > 255) return false;
-        if (parts == 0) first = value;
-        ++parts;
-        i = end + 1;
-        if (end == host.size()) break;
-    }
-    return parts == 4 && first == 127;
 }
 
 // Clears the running flag however the upload ends, also when its task is
@@ -165,7 +137,7 @@ void EndpointStandard::Update(float) {
     if (isRequestRunning || Now() - lastPush < pushInterval || eventLog.Count() == 0) return;
     const std::string address = API_ENDPOINT();
     if (address.empty()) return;
-    if (!IsAllowedAddress(address)) {
+    if (!ServerAddress::IsAllowed(address)) {
         if (!refusedAddressLogged_)
             engine::Log::Error("API ERROR: " + NameOf(LoggerType()) +
                                " upload refused: only HTTPS, or plain HTTP to the loopback "
@@ -218,27 +190,6 @@ engine::Task<void> EndpointStandard::APIRequest() {
     SaveEventLog();
     co_await ExtTask::WaitFrames(1);
     isRequestRunning = false;
-}
-
-bool EndpointStandard::IsAllowedAddress(const std::string& url) {
-    const std::string lower = Lower(url);
-    if (lower.rfind("https://", 0) == 0) return lower.size() > 8;
-    if (lower.rfind("http://", 0) != 0) return false;
-    const std::string rest = lower.substr(7);
-    const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
-    for (char c : authority)
-        if (c == '@' || c == '\\' || std::isspace(static_cast<unsigned char>(c)) ||
-            std::iscntrl(static_cast<unsigned char>(c)))
-            return false;
-    std::string host;
-    if (!authority.empty() && authority[0] == '[') {
-        const size_t close = authority.find(']');
-        if (close == std::string::npos) return false;
-        host = authority.substr(0, close + 1);
-    } else {
-        host = authority.substr(0, authority.find(':'));
-    }
-    return host == "localhost" || host == "[::1]" || IsLoopbackIPv4(host);
 }
 
 }  // namespace Brightloom

@@ -52,8 +52,6 @@ public:
     std::string EventText(const std::string& eventName, const ParameterMap& parameters) const;
     // Cache folder + "/" + EVENT_LOG_FILE + API_VERSION.
     std::string EventLogPath() const;
-    // True for https, and for http to 127.0.0.0/8, localhost or [::1].
-    static bool IsAllowedAddress(const std::string& url);
 
     EventLog eventLog;
     bool isRequestRunning = false;

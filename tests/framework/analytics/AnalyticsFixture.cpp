@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Resources.h"
+#include "engine/platform/CurlHttpTransport.h"
 #include "engine/platform/WallClock.h"
 #include "framework/core/LoomApp.h"
 #include "sdk/plugin/AnalyticsPlugin.h"
@@ -27,6 +28,7 @@ TempDir::~TempDir() {
 std::unique_ptr<engine::Harness> Boot(const BootOptions& options) {
     engine::HarnessOptions harnessOptions;
     harnessOptions.boot = false;
+    harnessOptions.frameTime = options.frameTime;
     if (!options.deviceDir.empty()) {
         harnessOptions.dataDir = options.deviceDir + "/data";
         harnessOptions.cacheDir = options.deviceDir + "/cache";
@@ -47,8 +49,11 @@ std::unique_ptr<engine::Harness> Boot(const BootOptions& options) {
         engine::Engine::AddStartupHook(engine::StartupPoint::SubsystemRegistration,
                                        [start] { engine::WallClock::SetNow(start); });
     }
+    if (options.early)
+        engine::Engine::AddStartupHook(engine::StartupPoint::SubsystemRegistration, options.early);
     Brightloom::LoomApp::AttachToEngine();
     h->Boot();
+    if (options.network) engine::HttpTransport::Use(std::make_shared<engine::CurlHttpTransport>());
     return h;
 }
 

@@ -3,6 +3,7 @@
 // analytics plugin.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,11 @@ struct BootOptions {
     // A folder that outlives the harness: the data and cache folders go
     // below it, so a second Boot with it is a restart on the same device.
     std::string deviceDir;
+    // Requests over the real network (libcurl), as a loopback server needs.
+    bool network = false;
+    double frameTime = 1.0 / 60.0;
+    // Runs at the engine's earliest start-up point, before any module.
+    std::function<void()> early;
 };
 
 // A temporary folder removed when it goes.

@@ -86,3 +86,42 @@ TEST(AnalyticsStartup, ALaterLaunchReportsTheSessionAndOnlyWhatChanged) {
     EXPECT_FALSE(Analytics::IsNewInstallSession);
     EXPECT_EQ(DevicePrefs::GetString("started_ab", ""), R"(["color","shape"])");
 }
+
+TEST(AnalyticsStartup, AFailedOrNullAdvertisingIdLeavesTheRestOfTheStartUp) {
+    struct Case {
+        const char* what;
+        engine::JavaStaticMethod method;
+        bool warns;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"throws",
+         [](const std::vector<engine::JavaValue>&) -> engine::JavaValue {
+             throw engine::AndroidBridgeError("no play services");
+         },
+         true,
+         {"session_start", "retention"}},
+        // No id any more: reported once as an empty one, like an empty answer.
+        {"null",
+         [](const std::vector<engine::JavaValue>&) { return engine::JavaValue{}; },
+         false,
+         {"session_start", "idfaCollected", "retention"}},
+    };
+    for (const Case& c : cases) {
+        analyticstest::TempDir device;
+        BootOptions options;
+        options.deviceDir = device.path;
+        options.clock = 1798020000;  // 2026-12-23T10:00:00Z
+        { Boot(options)->Step(3); }
+        options.clock = *options.clock + 86400;
+        options.early = [&c] {
+            engine::AndroidBridge::SetStaticMethod(sdk::AnalyticsPlugin::kClassName,
+                                                   "getAdvertisingID", c.method);
+        };
+        auto h = Boot(options);
+        sdk::AnalyticsPlugin::Reset();
+        h->Step(3);
+        EXPECT_EQ(PluginEventTypes(), c.sent) << c.what;
+        EXPECT_EQ(h->Logs().Contains("Analytics:getAdvertisingID:"), c.warns) << c.what;
+    }
+}
