@@ -11,16 +11,30 @@
 #include "game/core/PlayerStatManager.h"
 #include "game/core/UpgradeManager.h"
 #include "game/core/UpgradePriceConfig.h"
+#include "game/level/CanvasRotation.h"
+#include "game/level/DestroyDelay.h"
+#include "game/level/EndLine.h"
+#include "game/level/EndLineItem.h"
 #include "game/level/EnemyAnimation.h"
 #include "game/level/EnemyBowController.h"
 #include "game/level/EnemyController.h"
 #include "game/level/EnemySpawnerController.h"
+#include "game/level/GateController.h"
+#include "game/level/GlassWall.h"
+#include "game/level/LockController.h"
+#include "game/level/MoneyController.h"
 #include "game/level/ObjeMove.h"
+#include "game/level/ObstacleController.h"
+#include "game/level/PaletteController.h"
+#include "game/level/PowerCart.h"
 #include "game/level/PowerController.h"
+#include "game/level/PrizeAnim.h"
 #include "game/level/QuiverCollectableController.h"
 #include "game/level/QuiverWallController.h"
 #include "game/level/SoldierBowController.h"
 #include "game/level/SoldierMovePos.h"
+#include "game/level/WoodPlankItem.h"
+#include "game/level/WoodsPlankController.h"
 #include "game/player/ArrowController.h"
 #include "game/player/ArrowItemController.h"
 #include "game/player/ArrowLevel.h"
@@ -78,7 +92,12 @@ void RegisterGameTypes() {
     // Arrows and arrow items
     engine::RegisterTypes<ArrowController, ArrowLevel, ArrowVisible, ArrowItemController>();
     // Track objects
-    engine::RegisterTypes<QuiverCollectableController, QuiverWallController, ObjeMove>();
+    engine::RegisterTypes<GateController, LockController, WoodsPlankController, WoodPlankItem,
+                          GlassWall, QuiverCollectableController, QuiverWallController, PowerCart,
+                          MoneyController, EndLine, EndLineItem>();
+    // Obstacles and props
+    engine::RegisterTypes<ObstacleController, ObjeMove, PrizeAnim, DestroyDelay, PaletteController,
+                          CanvasRotation>();
     // The runner, its bow, hooks and the simulation section
     engine::RegisterTypes<CharacterMove, CharacterFollow, CameraManager, CharacterAnimation,
                           BowAnim, BowController, HookParent, HookController, RopeRandomColor,

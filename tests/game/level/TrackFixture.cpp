@@ -48,6 +48,45 @@ ArrowController& TrackFixture::Arrow(const engine::Vector3& pos, const std::stri
     return *arrow;
 }
 
+bool TrackFixture::Shoot(float z, const std::string& templ, float x, float y) {
+    const bool enemy = templ == "Track/EnemyArrow";
+    ArrowController& a = Arrow({x, y, enemy ? z + 3 : z - 3}, templ, 30);
+    engine::Ref<engine::SceneObject> obj(a.Owner());
+    for (int i = 0; i < 120 && obj && obj->IsActiveSelf(); ++i) {
+        h.Step();
+        // Past the target and still flying: nothing took it.
+        if (obj && (enemy ? obj->GetTransform().Position().z < z - 2
+                          : obj->GetTransform().Position().z > z + 2)) {
+            engine::Destroy(*obj);
+            h.Step();
+            return false;
+        }
+    }
+    return true;
+}
+
+engine::SceneObject& TrackFixture::Place(const std::string& templ, const engine::Vector3& pos) {
+    auto* t = engine::Resources::Load<engine::Template>(templ);
+    if (!t) throw std::runtime_error("no template " + templ);
+    return engine::Instantiate(*t, pos, engine::Quaternion(1, 0, 0, 0));
+}
+
+engine::SceneObject& TrackFixture::Player(const engine::Vector3& pos) {
+    engine::SceneObject& o = engine::SceneObject::Create("Player");
+    o.SetTag("Player");
+    auto& box = o.AddComponent<engine::BoxCollider>();
+    box.isTrigger = true;
+    box.size = {1, 2, 1};
+    box.center = {0, 1, 0};
+    MovePlayer(o, pos);
+    return o;
+}
+
+void TrackFixture::MovePlayer(engine::SceneObject& player, const engine::Vector3& pos) {
+    player.GetTransform().SetPosition(pos);
+    h.StepSeconds(0.05);
+}
+
 void TrackFixture::Shot(ShotState s) {
     GameEvents::ShotStateChange.Invoke(s);
 }

@@ -33,6 +33,15 @@ struct TrackFixture {
     Arvelle::core::ArrowController& Arrow(const engine::Vector3& pos,
                                           const std::string& templ = "Track/Arrow",
                                           float speed = -1);
+    // An arrow flown into whatever stands at `z` (from 3 units before it, or
+    // after it for enemy arrows, at x, y), stepping until the arrow is gone.
+    // True when a target took it.
+    bool Shoot(float z, const std::string& templ = "Track/Arrow", float x = 0, float y = 1.5f);
+    // A template instance at `pos`, awake but not yet started.
+    engine::SceneObject& Place(const std::string& templ, const engine::Vector3& pos);
+    // A "Player" trigger moved to `pos`, with a fixed step run there.
+    engine::SceneObject& Player(const engine::Vector3& pos);
+    void MovePlayer(engine::SceneObject& player, const engine::Vector3& pos);
     // Raises a shot mode change, as a cart does.
     static void Shot(Arvelle::core::ShotState s);
     static void State(Arvelle::core::GameState s);
