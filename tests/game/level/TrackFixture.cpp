@@ -71,12 +71,12 @@ engine::SceneObject& TrackFixture::Place(const std::string& templ, const engine:
     return engine::Instantiate(*t, pos, engine::Quaternion(1, 0, 0, 0));
 }
 
-engine::SceneObject& TrackFixture::Player(const engine::Vector3& pos) {
+engine::SceneObject& TrackFixture::Player(const engine::Vector3& pos, float depth) {
     engine::SceneObject& o = engine::SceneObject::Create("Player");
     o.SetTag("Player");
     auto& box = o.AddComponent<engine::BoxCollider>();
     box.isTrigger = true;
-    box.size = {1, 2, 1};
+    box.size = {1, 2, depth};
     box.center = {0, 1, 0};
     MovePlayer(o, pos);
     return o;

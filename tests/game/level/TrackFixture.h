@@ -40,7 +40,7 @@ struct TrackFixture {
     // A template instance at `pos`, awake but not yet started.
     engine::SceneObject& Place(const std::string& templ, const engine::Vector3& pos);
     // A "Player" trigger moved to `pos`, with a fixed step run there.
-    engine::SceneObject& Player(const engine::Vector3& pos);
+    engine::SceneObject& Player(const engine::Vector3& pos, float depth = 1);
     void MovePlayer(engine::SceneObject& player, const engine::Vector3& pos);
     // Raises a shot mode change, as a cart does.
     static void Shot(Arvelle::core::ShotState s);

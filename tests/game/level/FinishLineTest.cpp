@@ -1,0 +1,137 @@
+// The finish ladder: arrows knock blocks down by their whole damage, broken
+// blocks drop their money, and the first standing block the player touches
+// ends the level with the best row saved.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TrackFixture.h"
+#include "engine/base/DataFile.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/GameSave.h"
+#include "game/level/EndLine.h"
+#include "game/level/EndLineItem.h"
+
+using namespace Arvelle::core;
+using tracktest::TrackFixture;
+
+namespace {
+
+// The ladder's rows are 3 units apart from z = 30, numbered 1 to 6.
+EndLine& Row(engine::SceneObject& ladder, int index) {
+    return *ladder.GetTransform()
+                .Find("Row" + std::to_string(index))
+                ->Owner()
+                .GetComponent<EndLine>();
+}
+
+std::string SavedFile() {
+    std::ifstream in(gametest::SaveFolder() + "/GameData.json");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(EndLine, SignsMarkTheSavedBestAndTheLevelEndsAtTheFirstStandingBlock) {
+    struct Case {
+        const char* name;
+        int savedBest;
+        int endRow;
+        int storedBest;
+    };
+    const Case cases[] = {
+        {"a new best", 3, 5, 5},
+        {"below the best", 3, 2, 3},
+        {"at the best", 3, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackFixture f;
+        f.data->highScoreIndex = c.savedBest;
+        engine::SceneObject& ladder = f.Place("Track/FinishLadder", {0, 0, 30});
+        f.h.Step();
+        for (int r = 1; r <= 6; ++r) {
+            EndLine& row = Row(ladder, r);
+            for (auto& sign : row.signs) EXPECT_EQ(sign->IsActiveSelf(), r == c.savedBest) << r;
+            EXPECT_EQ(row._items[0]->GetComponent<EndLineItem>()->_text->GetText(),
+                      std::to_string(row._health));
+        }
+        tracktest::TrackJournal journal;
+        // Touching the block's front face, short of the money deck inside it.
+        const float z = 30 + 3.0f * static_cast<float>(c.endRow - 1) - 1.35f;
+        f.Player({0, 0, z}, 0.4f);
+        EXPECT_EQ(GameSave::Instance()->GetHighScore(), c.storedBest);
+        // A new best is written at once; a row at or below it changes nothing.
+        if (c.storedBest != c.savedBest) {
+            EXPECT_EQ(engine::Json::parse(SavedFile()).value("highScoreIndex", -1), c.storedBest);
+        } else {
+            EXPECT_EQ(SavedFile(), "");
+        }
+        // The best is saved before either event.
+        EXPECT_EQ(journal.lines,
+                  (std::vector<std::string>{"GameStateChange:Finish", "OnGameSuccess"}));
+    }
+}
+
+TEST(EndLineItem, LosesWholeDamageAndBreaksDroppingItsDeck) {
+    struct Case {
+        const char* name;
+        const char* templ;
+        int power;
+        int health;
+        int arrows;
+        std::vector<int> healths;
+        bool broken;
+    };
+    // Damage by power level in the test tables: level 1 = 2 (2.9 truncates the same way).
+    const Case cases[] = {
+        {"damage 2 on 10 breaks on the fifth", "Track/Arrow", 1, 10, 5, {8, 6, 4, 2, 0}, true},
+        {"damage below 1 never breaks it", "Track/SoldierArrow", 0, 3, 4, {3, 3, 3, 3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackFixture f(c.power);
+        engine::SceneObject& ladder = f.Place("Track/FinishLadder", {0, 0, 30});
+        EndLine& row = Row(ladder, 1);
+        row._health = c.health;
+        row.SetEnabled(false);
+        row.SetEnabled(true);
+        f.h.Step();
+        auto* block = row._items[1]->GetComponent<EndLineItem>();
+        engine::Ref<engine::SceneObject> obj(block->Owner());
+        engine::Ref<engine::SceneObject> deck(*block->moneyDeck);
+        std::vector<int> healths;
+        for (int i = 0; i < c.arrows; ++i) {
+            EXPECT_TRUE(f.Shoot(30, c.templ, 0, 1.2f));
+            healths.push_back(block->_health);
+            if (obj) {
+                EXPECT_EQ(block->_text->GetText(), std::to_string(block->_health));
+            }
+        }
+        EXPECT_EQ(healths, c.healths);
+        EXPECT_EQ(!obj, c.broken);
+        ASSERT_TRUE(deck);
+        EXPECT_EQ(deck->GetParent() == nullptr, c.broken);
+        EXPECT_EQ(!deck->GetComponent<engine::Rigidbody>()->isKinematic, c.broken);
+        EXPECT_EQ(deck->GetComponent<engine::Collider>()->IsEnabled(), c.broken);
+    }
+}
+
+TEST(EndLineItem, ABrokenBlockTouchedDoesNotEndTheLevel) {
+    TrackFixture f(9);
+    engine::SceneObject& ladder = f.Place("Track/FinishLadder", {0, 0, 30});
+    f.h.Step();
+    auto* block = Row(ladder, 1)._items[1]->GetComponent<EndLineItem>();
+    block->SetHealth(1);
+    EXPECT_TRUE(f.Shoot(30, "Track/Arrow", 0, 1.2f));
+    tracktest::TrackJournal journal;
+    f.Player({0, 0, 28.65f}, 0.4f);
+    // The blocks beside it still stand but are out of reach of a player in the middle lane.
+    EXPECT_EQ(journal.lines, std::vector<std::string>{});
+}
