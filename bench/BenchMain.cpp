@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/RegisterEngineTypes.h"
+#include "framework/RegisterFrameworkTypes.h"
 
 int main(int argc, char** argv) {
     engine::RegisterEngineTypes();
+    Brightloom::RegisterFrameworkTypes();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/ui/UiMethods.h"
 #include "framework/RegisterFrameworkTypes.h"
+#include "game/core/AnalyticsLogger.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSave.h"
@@ -79,6 +80,8 @@ void RegisterGameTypes() {
                           GameData>();
     // Configuration assets
     engine::RegisterTypes<PlayerStatConfig, UpgradePriceConfig>();
+    // Reports to analytics
+    engine::RegisterTypes<AnalyticsLogger>();
     // Screens and displays
     engine::RegisterTypes<CanvasManager, TapToStartBtn, LevelPanel, SuccessPanel, RestartButton,
                           UpgradeButton, CurrencyDisplay, EarnMoneyAnimationPanel, BowReward,

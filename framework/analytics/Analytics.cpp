@@ -239,16 +239,20 @@ void Analytics::OnApplicationQuit() {
 
 void Analytics::LogEvent(const std::string& eventName, ParameterMapPtr parameters) {
     MnThread::ExecuteInThread([eventName, parameters = std::move(parameters)]() mutable {
-        Touch();
-        if (!parameters) parameters = std::make_shared<ParameterMap>();
-        // Made now, not when the event was asked for: an event queued before
-        // a new session opened carries the new session id.
-        ParameterMapPtr standard = AnalyticsParameters::CreateUniqueParameters();
-        for (const auto& [key, value] : *standard) parameters->Set(key, value);
-        // A copy: an endpoint may log, and logging must not change the list.
-        const auto endpoints = loggers;
-        for (const auto& logger : endpoints) logger->LogEvent(eventName, parameters);
+        ProcessEvent(eventName, std::move(parameters));
     });
+}
+
+void Analytics::ProcessEvent(const std::string& eventName, ParameterMapPtr parameters) {
+    Touch();
+    if (!parameters) parameters = std::make_shared<ParameterMap>();
+    // Made now, not when the event was asked for: an event queued before a
+    // new session opened carries the new session id.
+    ParameterMapPtr standard = AnalyticsParameters::CreateUniqueParameters();
+    for (const auto& [key, value] : *standard) parameters->Set(key, value);
+    // A copy: an endpoint may log, and logging must not change the list.
+    const auto endpoints = loggers;
+    for (const auto& logger : endpoints) logger->LogEvent(eventName, parameters);
 }
 
 void Analytics::LogStandardEvent(StandardEventType type, ParameterMapPtr parameters) {

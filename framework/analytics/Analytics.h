@@ -62,6 +62,12 @@ public:
     static void LogSessionStart();
     static void LogInstall();
     static void LogRetention();
+    // The work LogEvent queues: merges the standard fields into the map and
+    // hands it to every endpoint. Main thread only.
+    static void ProcessEvent(const std::string& eventName, ParameterMapPtr parameters);
+    // Sends an attribution token through the attribution bridge; an empty
+    // token sends nothing.
+    static void SendAttribution(const std::string& adjustToken);
     // Opens a new session when the last input lies more than
     // SESSION_TIMEOUT_INTERVAL seconds back; in every case notes the input.
     static void StartNewSessionIfNeeded();
@@ -126,7 +132,6 @@ private:
     static void Touch();
     static void InitABTests();
     static void ReportAdvertisingId();
-    static void SendAttribution(const std::string& adjustToken);
     static ParameterMapPtr WithoutReservedKeys(const ParameterMapPtr& parameters);
     static void LogLevelEnded(StandardEventType type, int levelID, int seconds,
                               ParameterMapPtr parameters);

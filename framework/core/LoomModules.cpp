@@ -7,6 +7,7 @@
 #include "framework/advert/MnAdvert.h"
 #include "framework/analytics/Analytics.h"
 #include "framework/analytics/AnalyticsParameters.h"
+#include "framework/analytics/AutomaticEvents.h"
 #include "framework/analytics/MnFirebase.h"
 #include "framework/core/AppUtil.h"
 #include "framework/core/Helper.h"
@@ -64,6 +65,8 @@ const std::vector<ModuleRow>& LoomModules::Table() {
         // module     Register()           hub list                        order  handler
         {"AppUtil", &AppUtil::Register, L::InitAfterAssembliesLoaded, -1,
          Stage(&AppUtil::InitAfterAssembliesLoaded)},
+        {"AutomaticEvents", &AutomaticEvents::Register, L::InitAfterAssembliesLoaded, 10,
+         Stage(&AutomaticEvents::InitAfterAssembliesLoaded)},
         {"MnEvents", &MnEvents::Register, L::InitAfterAssembliesLoaded, 10,
          Stage(&MnEvents::InitAfterAssembliesLoadedRegister)},
         {"Helper", &Helper::Register, L::InitBeforeSceneLoad, -11,

@@ -168,7 +168,7 @@ TEST(StartupTimeline, StagesOrdersHubObjectAndPumpFollowTheStartUpPoints) {
 
     EXPECT_EQ(Journal(), (std::vector<std::string>{
                              "AfterAssemblies:-2@0",
-                             "AfterAssemblies:11 forwarders=1@0",
+                             "AfterAssemblies:11 forwarders=2@0",
                              "BeforeSceneLoad:-12@0",
                              "BeforeSceneLoad:-10 hub=no@0",
                              "scene.Awake hub=yes@0",
