@@ -24,9 +24,5 @@ void AdConsent::SetApply(bool value) {
 void AdConsent::TryShowScreen(bool, int) {}
 void AdConsent::OnScreenVisibilityChanged(std::function<void(bool)>) {}
 void AdConsent::OnWarningVisibilityChanged(std::function<void(bool)>) {}
-void AdConsent::RequestTrackingAuthorization(std::function<void(bool)> onComplete) {
-    if (onComplete) onComplete(true);
-}
-void AdConsent::SetAdvertiserTracking(bool) {}
 
 }  // namespace Brightloom::Advert

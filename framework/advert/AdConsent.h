@@ -1,6 +1,5 @@
-// What the ad layer reads of the player's consent and of the tracking
-// authorisation: whether the consent screen is up, the advertising consent,
-// and the notifications of the screen and of its warning banner.
+// What the ad layer reads of the player's consent: whether the consent screen is up, the
+// advertising consent, and the notifications of the screen and of its warning banner.
 #pragma once
 
 #include <functional>
@@ -18,9 +17,6 @@ struct AdConsent {
     static void TryShowScreen(bool force, int page);
     static void OnScreenVisibilityChanged(std::function<void(bool)> handler);
     static void OnWarningVisibilityChanged(std::function<void(bool)> handler);
-
-    static void RequestTrackingAuthorization(std::function<void(bool)> onComplete);
-    static void SetAdvertiserTracking(bool granted);
 };
 
 }  // namespace Brightloom::Advert

@@ -3,16 +3,38 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "framework/analytics/Analytics.h"
+#include "framework/analytics/MnFirebase.h"
 #include "sdk/publisher/PublisherAnalytics.h"
 
 namespace Brightloom::Advert {
 
-void AdReport::Event(const std::string&) {}
-void AdReport::Failure(const std::string&, const std::string&) {}
-void AdReport::WillDisplay(const std::string&, const std::string&, const std::string&) {}
-void AdReport::Started(const std::string&, const std::string&, const std::string&, double) {}
-void AdReport::Displayed(const std::string&, const std::string&) {}
-void AdReport::Revenue(const std::string&, const std::string&, const std::string&, double) {}
+void AdReport::Event(const std::string& name) {
+    Analytics::LogEvent(name);
+}
+
+void AdReport::Failure(const std::string& name, const std::string& reason) {
+    Analytics::LogEvent(name, ParameterMap::New({{"reason", reason}}));
+}
+
+void AdReport::WillDisplay(const std::string& adType, const std::string& source,
+                           const std::string& network) {
+    Analytics::LogAdWillDisplay(adType, source, network);
+}
+
+void AdReport::Started(const std::string& adType, const std::string& source,
+                       const std::string& network, double revenue) {
+    Analytics::LogAdStarted(adType, source, network, revenue);
+}
+
+void AdReport::Displayed(const std::string& adType, const std::string& source) {
+    Analytics::LogAdDisplayed(adType, source);
+}
+
+void AdReport::Revenue(const std::string& adType, const std::string& adUnit,
+                       const std::string& network, double revenue) {
+    Analytics::LogAdRevenue(adType, adUnit, network, revenue);
+}
 
 bool AdReport::ValidRevenue(double revenue, const std::string& adUnit) {
     if (std::isfinite(revenue) && revenue >= 0) return true;
@@ -21,7 +43,8 @@ bool AdReport::ValidRevenue(double revenue, const std::string& adUnit) {
 }
 
 void AdReport::PublisherCustomEvent(const std::string& name) {
-    sdk::PublisherAnalytics::SendCustomEvent(name, 0);
+    sdk::PublisherAnalytics::SendCustomEvent(name, Analytics::lastPlayedLevel());
+    MnFirebase::LogEvent(name);
 }
 
 }  // namespace Brightloom::Advert

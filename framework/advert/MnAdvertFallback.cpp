@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/advert/AdConsent.h"
+#include "framework/analytics/MnTracking.h"
 #include "framework/core/ExtTask.h"
 
 namespace Brightloom {
@@ -16,9 +17,10 @@ engine::Task<void> MnAdvertFallback::Init() {
     AdConsent::OnScreenVisibilityChanged([self](bool visible) {
         if (auto network = self.lock()) network->OnConsentScreenVisibilityChanged(visible);
     });
-    AdConsent::RequestTrackingAuthorization([self](bool result) {
+    MnTracking::OnRequestAuthorizationTrackingComplete.Add([self](bool result) {
         if (auto network = self.lock()) network->OnRequestAuthorizationTrackingComplete(result);
     });
+    MnTracking::RequestAuthorizationTracking();
     co_await ExtTask::WaitInstant();
 }
 
@@ -30,7 +32,7 @@ void MnAdvertFallback::OnRequestAuthorizationTrackingComplete(bool result) {
 
 void MnAdvertFallback::OnConsentScreenVisibilityChanged(bool visible) {
     if (visible) return;
-    AdConsent::SetAdvertiserTracking(AdConsent::Advertising());
+    MnTracking::SetAdvertiserTracking(AdConsent::Advertising());
 }
 
 }  // namespace Brightloom

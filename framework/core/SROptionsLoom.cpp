@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/advert/AdConsent.h"
 #include "framework/advert/MnAdvert.h"
+#include "framework/analytics/Analytics.h"
 #include "framework/core/ExtTask.h"
 #include "sdk/mediation/MediationSdk.h"
 
@@ -58,7 +59,9 @@ void SROptionsLoom::Init() {
     });
 }
 
-void SROptionsLoom::AbPanel() {}
+void SROptionsLoom::AbPanel() {
+    Analytics::ShowABTestPanel();
+}
 
 void SROptionsLoom::ShowConsent() {
     Advert::AdConsent::TryShowScreen(true, 0);

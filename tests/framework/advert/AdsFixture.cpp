@@ -111,6 +111,18 @@ std::vector<std::string> AdsRun::JournalNamed(const std::string& sdkName,
     return out;
 }
 
+std::vector<std::string> AdsRun::AnalyticsEvents(const std::string& prefix) const {
+    std::vector<std::string> out;
+    std::ifstream in(sdk::Journal::PathOf("plugin"));
+    for (std::string line; std::getline(in, line);) {
+        auto entry = nlohmann::json::parse(line);
+        if (entry["call"] != "addSnowflakeEvent") continue;
+        const std::string type = entry["args"]["event"].value("type", "");
+        if (type.rfind(prefix, 0) == 0) out.push_back(type);
+    }
+    return out;
+}
+
 std::vector<std::string> AdsRun::Logged(const std::string& part) const {
     std::vector<std::string> out;
     for (auto& e : const_cast<engine::Harness&>(h).Logs().Entries())

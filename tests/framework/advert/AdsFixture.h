@@ -41,6 +41,8 @@ public:
     std::vector<std::string> Journal(const std::string& sdk) const;
     // Journal lines of `sdk` whose call contains `part`.
     std::vector<std::string> JournalNamed(const std::string& sdk, const std::string& part) const;
+    // The analytics events that reached the maker's plugin, by type.
+    std::vector<std::string> AnalyticsEvents(const std::string& prefix = "") const;
     // The messages logged so far containing `part`.
     std::vector<std::string> Logged(const std::string& part) const;
     // True when the game runs: time scale and volume back to what they were.

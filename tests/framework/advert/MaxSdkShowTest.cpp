@@ -24,10 +24,11 @@ using adstest::CallerLog;
 namespace {
 
 struct Kind {
-    std::string name;       // scenario key
-    std::string hook;       // hook suffix
-    std::string className;  // log texts
-    std::string showCall;   // journalled show call
+    std::string name;         // scenario key
+    std::string hook;         // hook suffix
+    std::string className;    // log texts
+    std::string showCall;     // journalled show call
+    std::string failedEvent;  // analytics event of a failed display
     bool rewarded;
     std::function<void(CallerLog&)> show;
     std::function<bool()> available;
@@ -35,14 +36,15 @@ struct Kind {
 
 std::vector<Kind> Kinds() {
     return {
-        {"interstitial", "Interstitial", "Ad_Interstitial", "showInterstitial", false,
+        {"interstitial", "Interstitial", "Ad_Interstitial", "showInterstitial",
+         "interstitialFailedToShow", false,
          [](CallerLog& log) { MnAdvert::interstitial->Show("test", log.Close()); },
          [] { return MnAdvert::interstitial->IsAvailable(); }},
-        {"rewarded", "Rewarded", "Ad_Rewarded", "showRewardedAd", true,
+        {"rewarded", "Rewarded", "Ad_Rewarded", "showRewardedAd", "rewardedFailedToShow", true,
          [](CallerLog& log) { MnAdvert::rewarded->Show("test", log.Close(), log.Reward()); },
          [] { return MnAdvert::rewarded->IsAvailable(); }},
         // The app-open unit runs on the interstitial format.
-        {"interstitial", "AppOpen", "Ad_AppOpen", "showInterstitial", false,
+        {"interstitial", "AppOpen", "Ad_AppOpen", "showInterstitial", "", false,
          [](CallerLog& log) { MnAdvert::appOpen->Show("test", log.Close()); },
          [] { return MnAdvert::appOpen->IsAvailable(); }},
     };
@@ -144,6 +146,9 @@ TEST(MaxSdkShow, EveryPathEndsInOneCloseAtMostOneRewardAndARunningGame) {
             if (!path.warning.empty()) {
                 EXPECT_FALSE(run.Logged(path.warning).empty());
             }
+            const bool displayFailed = path.name == "display failure" && !kind.failedEvent.empty();
+            EXPECT_EQ(run.AnalyticsEvents(kind.failedEvent.empty() ? "-" : kind.failedEvent).size(),
+                      displayFailed ? 1u : 0u);
         }
     }
 }
@@ -168,6 +173,9 @@ TEST(MaxSdkShow, ARewardedAdWatchedToTheEndRewardsAtOnceAndClosesASecondAfterItI
               (std::vector<std::string>{"loadRewardedAd", "onRewardedAdLoaded", "showRewardedAd",
                                         "onRewardedAdDisplayed", "onRewardedAdRevenuePaid",
                                         "onRewardedAdReceivedReward", "onRewardedAdHidden"}));
+    EXPECT_EQ(run.AnalyticsEvents("ad"),
+              (std::vector<std::string>{"admanager_setup", "ad_starting", "ad_started",
+                                        "ad_revenue", "ad_displayed"}));
     // A new ad is asked for 2 s after the close.
     run.StepSeconds(2.1);
     EXPECT_EQ(run.JournalNamed("mediation", "loadRewardedAd").size(), 2u);
