@@ -7,6 +7,7 @@
 #include "engine/core/Resources.h"
 #include "engine/platform/CurlHttpTransport.h"
 #include "engine/platform/WallClock.h"
+#include "framework/core/BrightloomSettings.h"
 #include "framework/core/LoomApp.h"
 #include "sdk/plugin/AnalyticsPlugin.h"
 
@@ -42,6 +43,12 @@ std::unique_ptr<engine::Harness> Boot(const BootOptions& options) {
     // before any module reads the settings.
     engine::Engine::AddStartupHook(engine::StartupPoint::SubsystemRegistration,
                                    [root] { engine::Resources::SetRoot(root.string()); });
+    if (!options.ads && !options.settings.empty()) {
+        engine::Engine::AddStartupHook(engine::StartupPoint::SubsystemRegistration, [] {
+            if (auto* settings = Brightloom::BrightloomSettings::ins())
+                settings->initNetwork = "MANUAL";
+        });
+    }
     if (options.clock) {
         // The clock is set before any module registers, so the install date
         // and the session clock read it.

@@ -27,6 +27,9 @@ struct BootOptions {
     double frameTime = 1.0 / 60.0;
     // Runs at the engine's earliest start-up point, before any module.
     std::function<void()> early;
+    // Whether the ad manager starts by itself; its events would mix into
+    // the counts of the analytics tests.
+    bool ads = false;
 };
 
 // A temporary folder removed when it goes.
