@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation/Animator.h"
+#include "engine/base/Log.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Transform.h"
@@ -129,6 +130,8 @@ void BowController::SetGameState(GameState state) {
 
 void BowController::FireRequest() {
     if (PhaseNow() == GameState::Finish) return;
+    engine::Log::Message(std::string("BowController:FireRequest:") +
+                         (_arrowType == ArrowType::Hook ? "Hook" : "Arrow"));
     StartRoutine(CreateArrows());
 }
 

@@ -1,5 +1,6 @@
 #include "game/player/CharacterAnimation.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Transform.h"
@@ -107,6 +108,7 @@ void CharacterAnimation::AddNewSoldier(engine::Vector3 position, int32_t index) 
                                : index == 3 ? soldier3.Get()
                                             : nullptr;
     if (!source) return;
+    engine::Log::Message("CharacterAnimation:AddNewSoldier:" + std::to_string(index));
     engine::SceneObject& soldier =
         engine::Instantiate(*source, position, engine::Quaternion(1, 0, 0, 0));
     CharacterFollow* formation = followList ? followList->GetComponent<CharacterFollow>() : nullptr;
