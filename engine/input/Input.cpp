@@ -22,6 +22,7 @@ struct State {
     std::set<std::string> keysDown;  // raw
     bool keyPressedSinceSample = false;
     bool anyKeyWentDown = false, anyKeyHeld = false;
+    std::set<std::string> keysPressedSinceSample, keysWentDown;
 };
 
 std::function<bool(const std::string&)>& clickHandler() {
@@ -73,12 +74,18 @@ bool Input::AnyKeyHeld() {
 bool Input::KeyHeld(const std::string& key) {
     return state().keysDown.count(key) != 0;
 }
+bool Input::KeyWentDown(const std::string& key) {
+    return state().keysWentDown.count(key) != 0;
+}
 
 void Input::SetKey(const std::string& key, bool down) {
     auto& s = state();
     if (down) {
         // Key repeat sends "down" again while held: that is no new press.
-        if (s.keysDown.insert(key).second) s.keyPressedSinceSample = true;
+        if (s.keysDown.insert(key).second) {
+            s.keyPressedSinceSample = true;
+            s.keysPressedSinceSample.insert(key);
+        }
     } else {
         s.keysDown.erase(key);
     }
@@ -99,6 +106,8 @@ void Input::Sample() {
     s.anyKeyWentDown = s.keyPressedSinceSample;
     s.anyKeyHeld = !s.keysDown.empty();
     s.keyPressedSinceSample = false;
+    s.keysWentDown = std::move(s.keysPressedSinceSample);
+    s.keysPressedSinceSample.clear();
 }
 
 void Input::Reset() {

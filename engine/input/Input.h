@@ -32,6 +32,8 @@ public:
     // True while at least one key is held.
     static bool AnyKeyHeld();
     static bool KeyHeld(const std::string& key);
+    // True in the frame after this key was pressed.
+    static bool KeyWentDown(const std::string& key);
     static void SetKey(const std::string& key, bool down);
     static void SetClickHandler(std::function<bool(const std::string&)> handler);
 
