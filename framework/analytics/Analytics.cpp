@@ -248,8 +248,7 @@ void Analytics::ProcessEvent(const std::string& eventName, ParameterMapPtr param
     if (!parameters) parameters = std::make_shared<ParameterMap>();
     // Made now, not when the event was asked for: an event queued before a
     // new session opened carries the new session id.
-    ParameterMapPtr standard = AnalyticsParameters::CreateUniqueParameters();
-    for (const auto& [key, value] : *standard) parameters->Set(key, value);
+    AnalyticsParameters::MergeUniqueParameters(*parameters);
     // A copy: an endpoint may log, and logging must not change the list.
     const auto endpoints = loggers;
     for (const auto& logger : endpoints) logger->LogEvent(eventName, parameters);

@@ -83,6 +83,22 @@ ParameterMapPtr AnalyticsParameters::CreateUniqueParameters() {
     return map;
 }
 
+void AnalyticsParameters::MergeUniqueParameters(ParameterMap& event) {
+    using F = AnalyticsReservedFields;
+    for (const auto& [key, value] : defaultParameters) {
+        if (key == F::EVENT_ID)
+            event.Set(key, NewEventId());
+        else if (key == F::TIME)
+            event.Set(key, EpochMilliseconds());
+        else if (key == F::SESSION_ID)
+            event.Set(key, Analytics::SessionId());
+        else if (key == F::LAST_INTERACTION)
+            event.Set(key, Analytics::LastInteraction());
+        else
+            event.Set(key, value);
+    }
+}
+
 int AnalyticsParameters::GetAndroidVersion() {
     if (engine::Application::IsEditor()) return androidVersion;
     if (androidVersion == -1)
@@ -93,8 +109,15 @@ int AnalyticsParameters::GetAndroidVersion() {
 
 std::string AnalyticsParameters::NewEventId() {
     const std::string hex = engine::Guid::NewString();
-    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
-           hex.substr(16, 4) + "-" + hex.substr(20, 12);
+    std::string id(36, '-');
+    // 8-4-4-4-12: the hyphens stay where the string was filled with them.
+    size_t from = 0;
+    for (size_t to : {0, 9, 14, 19, 24}) {
+        const size_t length = to == 0 ? 8 : to == 24 ? 12 : 4;
+        id.replace(to, length, hex, from, length);
+        from += length;
+    }
+    return id;
 }
 
 int64_t AnalyticsParameters::EpochMilliseconds() {

@@ -24,6 +24,10 @@ public:
     // A new map for one event: the start-up fields with the fresh ones
     // renewed, in the start-up order.
     static ParameterMapPtr CreateUniqueParameters();
+    // The same fields set straight into an event's map, each replacing a
+    // value of the same key where it stands: what the analytics core does
+    // with every event, without the copy in between.
+    static void MergeUniqueParameters(ParameterMap& event);
     // The Android API level (Build$VERSION.SDK_INT), read once; inside the
     // editor the cached value (-1 unless set).
     static int GetAndroidVersion();

@@ -102,20 +102,21 @@ std::string EndpointStandard::EventText(const std::string& eventName,
                                         const ParameterMap& parameters) const {
     const bool reportInvalid = Level() <= LogLevel::ERROR;
     engine::Json event = engine::Json::object();
-    auto add = [&](const ParameterMap& map) {
-        for (const auto& [key, value] : map) {
-            std::optional<engine::Json> json = value.ToJson();
-            if (!json) {
-                if (reportInvalid)
-                    engine::Log::Error("Analytics property : " + key +
-                                       " has invalid type of: " + value.TypeName());
-                continue;
-            }
-            event[key] = std::move(*json);
+    std::vector<ABTest>& tests = Analytics::GetABTests();
+    event.get_ptr<engine::Json::object_t*>()->reserve(tests.size() + parameters.size() + 1);
+    // The same keys and values as Analytics::GetABTestParameters, without a
+    // map made for every event.
+    for (ABTest& test : tests) event["ab_" + test.Name] = test.GroupID();
+    for (const auto& [key, value] : parameters) {
+        std::optional<engine::Json> json = value.ToJson();
+        if (!json) {
+            if (reportInvalid)
+                engine::Log::Error("Analytics property : " + key +
+                                   " has invalid type of: " + value.TypeName());
+            continue;
         }
-    };
-    add(*Analytics::GetABTestParameters());
-    add(parameters);
+        event[key] = std::move(*json);
+    }
     event["type"] = eventName;
     // Text that is not valid UTF-8 is written with replacement characters
     // rather than losing the event.
