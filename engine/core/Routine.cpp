@@ -19,6 +19,7 @@ struct RoutineOwnerAccess {
 namespace {
 
 using detail::RoutineSlot;
+using detail::RoutineState;
 using detail::RoutineWake;
 
 // Who owns a slot's routine, apart from the slots the per-frame pass reads.
@@ -42,10 +43,12 @@ struct Resuming {
     Resuming* outer;
 };
 
-// Three lists side by side, one entry per routine: the slots the pass reads,
-// the wake conditions of waits other than the next frame, and the owners.
+// Lists side by side, one entry per routine: the slots the pass reads, their
+// kinds and flags, the wake conditions of waits other than the next frame, and
+// the owners.
 struct State {
     std::vector<RoutineSlot> slots;
+    std::vector<RoutineState> states;
     std::vector<RoutineWake> wakes;
     std::vector<SlotOwner> owners;
     std::vector<FreshStart> fresh;
@@ -69,17 +72,25 @@ const bool kResetRegistered =
     StaticState::OnReset(ResetStage::Work, [] { RoutineScheduler::Reset(); });
 
 Routine::promise_type& PromiseOf(const RoutineSlot& slot) {
-    return Routine::Handle::from_address(slot.handle.address()).promise();
+    return Routine::Handle::from_address(slot.Handle().address()).promise();
 }
 
 // The waits write through the promise's slot pointer and the list bases;
 // after the lists moved, every live routine learns where its slot is.
 void Publish(State& s, bool moved) {
     detail::routineSlots = s.slots.data();
+    detail::routineStates = s.states.data();
     detail::routineWakes = s.wakes.data();
     if (!moved) return;
-    for (RoutineSlot& slot : s.slots)
-        if (!(slot.flags & detail::kRoutineDead)) PromiseOf(slot).slot = &slot;
+    for (size_t i = 0; i < s.slots.size(); ++i)
+        if (!(s.states[i].flags & detail::kRoutineDead)) PromiseOf(s.slots[i]).slot = &s.slots[i];
+}
+
+// Keeps the slot's tag in step with its state.
+void SetFlags(State& s, size_t index, uint8_t flags) {
+    s.states[index].flags = flags;
+    s.slots[index].SetTag(flags ? RoutineSlot::kFlagged
+                                : static_cast<uintptr_t>(s.states[index].kind));
 }
 
 // The slot of a routine that has not ended, or SIZE_MAX.
@@ -88,7 +99,7 @@ size_t Find(const State& s, uint64_t id) {
                                [](const SlotOwner& o, uint64_t key) { return o.id < key; });
     if (it == s.owners.end() || it->id != id) return SIZE_MAX;
     const auto index = static_cast<size_t>(it - s.owners.begin());
-    return s.slots[index].flags & detail::kRoutineDead ? SIZE_MAX : index;
+    return s.states[index].flags & detail::kRoutineDead ? SIZE_MAX : index;
 }
 
 void ForgetOwner(Behaviour& owner, uint64_t id) {
@@ -105,10 +116,9 @@ void ForgetOwner(Behaviour& owner, uint64_t id) {
 // destructors of its locals may start or stop routines, which may move the
 // lists.
 void End(State& s, size_t index) {
-    RoutineSlot& slot = s.slots[index];
-    std::coroutine_handle<> h = slot.handle;
-    slot.handle = {};
-    slot.flags = detail::kRoutineDead;
+    std::coroutine_handle<> h = s.slots[index].Handle();
+    s.slots[index].word = RoutineSlot::kFlagged;
+    s.states[index].flags = detail::kRoutineDead;
     ++s.dead;
     ForgetOwner(*s.owners[index].owner, s.owners[index].id);
     h.destroy();
@@ -122,11 +132,11 @@ bool IsResuming(const State& s, size_t index) {
 }
 
 void Kill(State& s, size_t index) {
-    RoutineSlot& slot = s.slots[index];
-    if (slot.flags & (detail::kRoutineDead | detail::kRoutineStopped)) return;
+    const uint8_t flags = s.states[index].flags;
+    if (flags & (detail::kRoutineDead | detail::kRoutineStopped)) return;
     // Whoever resumed it ends it once it is back.
     if (IsResuming(s, index)) {
-        slot.flags |= detail::kRoutineStopped;
+        SetFlags(s, index, flags | detail::kRoutineStopped);
         return;
     }
     End(s, index);
@@ -136,10 +146,9 @@ void Kill(State& s, size_t index) {
 // returns; one that ended or was stopped meanwhile ends.
 inline void Settle(State& s, size_t index) {
     // The list may have grown (and moved) while the routine ran.
-    if ((s.slots[index].flags & ~detail::kRoutineFresh) != 0) {
-        s.slots[index].flags = 0;
+    if (s.slots[index].Tag() == RoutineSlot::kFlagged &&
+        (s.states[index].flags & ~detail::kRoutineFresh) != 0)
         End(s, index);
-    }
 }
 
 bool PredicateHolds(State& s, size_t index) {
@@ -162,7 +171,8 @@ void ReleaseFresh(State& s, uint64_t frame) {
             continue;
         }
         if (size_t index = Find(s, f.id); index != SIZE_MAX)
-            s.slots[index].flags &= static_cast<uint8_t>(~detail::kRoutineFresh);
+            SetFlags(s, index,
+                     static_cast<uint8_t>(s.states[index].flags & ~detail::kRoutineFresh));
     }
     s.fresh.resize(kept);
 }
@@ -171,9 +181,10 @@ void ReleaseFresh(State& s, uint64_t frame) {
 void Compact(State& s) {
     size_t kept = 0;
     for (size_t i = 0; i < s.slots.size(); ++i) {
-        if (s.slots[i].flags & detail::kRoutineDead) continue;
+        if (s.states[i].flags & detail::kRoutineDead) continue;
         if (kept != i) {
             s.slots[kept] = s.slots[i];
+            s.states[kept] = s.states[i];
             s.wakes[kept] = s.wakes[i];
             s.owners[kept] = s.owners[i];
             PromiseOf(s.slots[kept]).slot = &s.slots[kept];
@@ -181,6 +192,7 @@ void Compact(State& s) {
         ++kept;
     }
     s.slots.resize(kept);
+    s.states.resize(kept);
     s.wakes.resize(kept);
     s.owners.resize(kept);
     s.dead = 0;
@@ -214,7 +226,8 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour& owner) {
     const uint64_t id = s.nextId++;
     const size_t index = s.slots.size();
     const RoutineSlot* before = s.slots.data();
-    s.slots.push_back({h, RoutineWait::Kind::NextFrame, detail::kRoutineFresh});
+    s.slots.push_back({reinterpret_cast<uintptr_t>(h.address()) | RoutineSlot::kFlagged});
+    s.states.push_back({RoutineWait::Kind::NextFrame, detail::kRoutineFresh});
     s.wakes.push_back({0.0});
     s.owners.push_back({&owner, id});
     s.fresh.push_back({id, Time::frameCount});
@@ -248,7 +261,7 @@ void RoutineScheduler::StopAll(Behaviour& owner) {
 bool RoutineScheduler::IsRunning(RoutineHandle handle) {
     auto& s = state();
     const size_t index = Find(s, handle.id);
-    return index != SIZE_MAX && !(s.slots[index].flags & detail::kRoutineStopped);
+    return index != SIZE_MAX && !(s.states[index].flags & detail::kRoutineStopped);
 }
 
 void RoutineScheduler::Tick() {
@@ -261,12 +274,13 @@ void RoutineScheduler::Tick() {
     const double time = Time::time;
     const double unscaled = Time::unscaledTime;
     for (size_t i = 0; i < count; ++i) {
-        const RoutineSlot& slot = s.slots[i];
         // The common case, a routine waiting for the next frame, costs one
-        // test; ended slots and routines started this frame have flags.
-        if ((static_cast<uint8_t>(slot.kind) | slot.flags) != 0) {
-            if (slot.flags != 0) continue;
-            switch (slot.kind) {
+        // test of its tag; ended slots and routines started this frame are
+        // flagged.
+        const uintptr_t tag = s.slots[i].Tag();
+        if (tag != 0) {
+            if (tag == RoutineSlot::kFlagged) continue;
+            switch (static_cast<RoutineWait::Kind>(tag)) {
                 case RoutineWait::Kind::NextFrame:
                     break;
                 case RoutineWait::Kind::Scaled:
@@ -284,7 +298,7 @@ void RoutineScheduler::Tick() {
             }
         }
         s.passing = i;
-        s.slots[i].handle.resume();
+        s.slots[i].Handle().resume();
         Settle(s, i);
     }
     s.passing = SIZE_MAX;
@@ -294,8 +308,8 @@ void RoutineScheduler::Tick() {
 
 size_t RoutineScheduler::Count() {
     size_t n = 0;
-    for (auto& slot : state().slots)
-        if (!(slot.flags & (detail::kRoutineDead | detail::kRoutineStopped))) ++n;
+    for (const RoutineState& st : state().states)
+        if (!(st.flags & (detail::kRoutineDead | detail::kRoutineStopped))) ++n;
     return n;
 }
 
@@ -307,14 +321,15 @@ void RoutineScheduler::Reset() {
     std::vector<SlotOwner> owners;
     slots.swap(s.slots);
     owners.swap(s.owners);
+    s.states.clear();
     s.wakes.clear();
     s.fresh.clear();
     s.dead = 0;
     Publish(s, false);
     for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].handle) RoutineOwnerAccess::Ids(*owners[i].owner).clear();
+        if (slots[i].Handle()) RoutineOwnerAccess::Ids(*owners[i].owner).clear();
     for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].handle && !IsResuming(s, i)) slots[i].handle.destroy();
+        if (slots[i].Handle() && !IsResuming(s, i)) slots[i].Handle().destroy();
 }
 
 }  // namespace engine

@@ -43,18 +43,32 @@ struct RoutineWait {
 
 namespace detail {
 
-// One running routine, as the scheduler's per-frame pass reads it: 16 bytes,
-// so that the pass over thousands of routines stays in the cache.
+// One running routine, as the scheduler's per-frame pass reads it: the
+// coroutine frame's address with a tag in its three low bits (frames are
+// allocated at least 8-byte aligned), so the pass over thousands of routines
+// reads 8 bytes per routine. The tag is the wait's kind while the routine has
+// no flags, and kFlagged while it has (see RoutineState).
 struct RoutineSlot {
-    std::coroutine_handle<> handle;
-    RoutineWait::Kind kind = RoutineWait::Kind::NextFrame;
-    uint8_t flags = 0;  // RoutineSlotFlag bits; 0 for a routine simply waiting
+    static constexpr uintptr_t kTagBits = 7;
+    static constexpr uintptr_t kFlagged = 7;
+    uintptr_t word = 0;
+
+    std::coroutine_handle<> Handle() const {
+        return std::coroutine_handle<>::from_address(reinterpret_cast<void*>(word & ~kTagBits));
+    }
+    uintptr_t Tag() const { return word & kTagBits; }
+    void SetTag(uintptr_t tag) { word = (word & ~kTagBits) | tag; }
 };
 enum RoutineSlotFlag : uint8_t {
     kRoutineStopped = 1,  // stopped while being resumed
     kRoutineDone = 2,     // ran to its end
     kRoutineDead = 4,     // ended; the slot is dropped at the next compaction
     kRoutineFresh = 8,    // started in this frame before the routine pass
+};
+// The whole state of a slot, in a list beside the slots.
+struct RoutineState {
+    RoutineWait::Kind kind = RoutineWait::Kind::NextFrame;
+    uint8_t flags = 0;  // RoutineSlotFlag bits
 };
 
 // When a wait other than the next frame ends, in a list beside the slots.
@@ -64,18 +78,27 @@ union RoutineWake {
     const TaskStateBase* task;
 };
 
-// Where the scheduler's two lists are now (they move as they grow).
+// Where the scheduler's lists are now (they move as they grow).
 inline RoutineSlot* routineSlots = nullptr;
+inline RoutineState* routineStates = nullptr;
 inline RoutineWake* routineWakes = nullptr;
 
-// A routine that waits as it did last time leaves its slot untouched, so the
-// scheduler's pass only reads the list.
+// A routine that waits as it did last time leaves everything untouched, so
+// the scheduler's pass only reads the list.
 inline void ArmSlot(RoutineSlot* slot, RoutineWait::Kind kind) {
-    if (slot->kind != kind) slot->kind = kind;
+    const auto tag = static_cast<uintptr_t>(kind);
+    if (slot->Tag() == tag) return;
+    RoutineState& state = routineStates[slot - routineSlots];
+    state.kind = kind;
+    if (state.flags == 0) slot->SetTag(tag);
 }
 inline RoutineWake& ArmWake(RoutineSlot* slot, RoutineWait::Kind kind) {
     ArmSlot(slot, kind);
     return routineWakes[slot - routineSlots];
+}
+inline void MarkDone(RoutineSlot* slot) {
+    routineStates[slot - routineSlots].flags |= kRoutineDone;
+    slot->SetTag(RoutineSlot::kFlagged);
 }
 
 }  // namespace detail
@@ -110,7 +133,7 @@ public:
         struct Ended {
             bool await_ready() const noexcept { return false; }
             void await_suspend(std::coroutine_handle<promise_type> h) const noexcept {
-                h.promise().slot->flags |= detail::kRoutineDone;
+                detail::MarkDone(h.promise().slot);
             }
             void await_resume() const noexcept {}
         };
