@@ -16,7 +16,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/harness/TextFiles.h"
 #include "engine/platform/Preferences.h"
@@ -29,6 +31,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSave.h"
+#include "game/core/LevelManager.h"
 #include "game/ui/EarnMoneyAnimationPanel.h"
 #include "game/ui/SuccessPanel.h"
 
@@ -394,4 +397,55 @@ TEST(GameScreens, ContinueWithoutTheMoneyEffectReplaysTheLevel) {
     EXPECT_EQ(GameSave::Instance()->GetCurrentLevel(), 1);
     EXPECT_EQ(Text("Canvas/SafeArea/TopBar/Level/Text"), "LEVEL2");
     EXPECT_TRUE(Shown(kTap));
+}
+
+// The whole level with the real player and track objects: a short first level
+// of two money pickups, the finish zone and the finish ladder. The player taps
+// the start area, runs, picks up the money, runs into the ladder, and presses
+// continue on the success screen.
+TEST(GameScreens, AShortLevelPlayedThroughFromTheTapToTheNextLevel) {
+    engine::HarnessOptions options;
+    options.firstScene = "Game";
+    options.boot = false;
+    engine::Harness h(options);
+    std::filesystem::create_directories(h.DataDir() + "/LoomSave");
+    h.Boot();
+    engine::Json level = engine::Json::parse(R"({"name": "Level_Short", "children": [
+        {"name": "Money1", "template": "Track/Money", "transform": {"position": [0, 1, 8]}},
+        {"name": "Money2", "template": "Track/Money", "transform": {"position": [0, 1, 10]}},
+        {"name": "FinishZone", "tag": "Finish", "transform": {"position": [0, 1, 16]},
+         "components": [{"type": "BoxCollider", "isTrigger": true, "size": [10, 4, 1]}]},
+        {"name": "Ladder", "template": "Track/FinishLadder", "transform": {"position": [0, 0, 24]}}]})");
+    engine::Resources::Add("ScreenTests/ShortLevel",
+                           std::make_unique<engine::Template>(level, "ScreenTests/ShortLevel"));
+    // The first level is the tutorial: play the short level in its place.
+    engine::SceneObject::Find("LevelManager")->GetComponent<LevelManager>()->tutorial =
+        engine::Resources::Load<engine::Template>("ScreenTests/ShortLevel");
+    FlowJournal journal;
+    h.StepSeconds(1);
+    ASSERT_NE(engine::SceneObject::Find("Level_Short"), nullptr);
+
+    ASSERT_TRUE(h.Click(kTap));
+    EXPECT_TRUE(h.Logs().Contains("Start:1"));
+    // Run until the success screen is up (the level takes a few seconds).
+    for (int i = 0; i < 40 && !engine::SceneObject::Find("Canvas/SafeArea/SuccessPanel"); ++i)
+        h.StepSeconds(0.5);
+    ASSERT_TRUE(Shown("Canvas/SafeArea/SuccessPanel"));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"Start", "Run", "OnGameStarted", "FinishRun",
+                                                       "Finish", "OnGameSuccess"}));
+    int picked = GameSave::Instance()->GetCurrency();
+    EXPECT_EQ(picked, 50);
+    int bonus = At("Canvas/SafeArea/SuccessPanel").GetComponent<SuccessPanel>()->_earnLevelEnd;
+    EXPECT_EQ(Text("Canvas/SafeArea/SuccessPanel/EarnedBox/Earned"),
+              "<sprite=0> " + std::to_string(picked + bonus));
+
+    ASSERT_TRUE(h.Click(kContinue));
+    h.StepSeconds(1);
+    EXPECT_TRUE(h.Logs().Contains("Continue:1"));
+    EXPECT_EQ(journal.lines.back(), "Start");
+    EXPECT_NE(SaveFile(h).find("\"currentLevelIndex\": 1"), std::string::npos) << SaveFile(h);
+    EXPECT_NE(SaveFile(h).find("\"currency\": " + std::to_string(picked + bonus)),
+              std::string::npos);
+    EXPECT_EQ(Text("Canvas/SafeArea/TopBar/Level/Text"), "LEVEL2");
+    EXPECT_EQ(h.Logs().Count(engine::LogType::Error), 0u);
 }
