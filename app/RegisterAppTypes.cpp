@@ -4,6 +4,7 @@
 #include "app/DemoMaterialSwap.h"
 #include "app/DemoMover.h"
 #include "app/DemoPlatformLog.h"
+#include "app/DemoTrackRunner.h"
 #include "app/DemoWebRequest.h"
 #include "engine/core/Fields.h"
 #include "game/RegisterGameTypes.h"
@@ -17,7 +18,7 @@ void RegisterAppTypes() {
     Arvelle::RegisterGameTypes();
 
     engine::RegisterTypes<DemoMover, DemoInputLog, DemoPlatformLog, DemoMaterialSwap,
-                          DemoWebRequest>();
+                          DemoWebRequest, DemoTrackRunner>();
 }
 
 }  // namespace app
