@@ -201,3 +201,22 @@ TEST(GlassWall, PiecesFallInStepsAndTheHiddenArrowsJumpOutOnce) {
         EXPECT_TRUE(a->GetComponent<ArrowItemController>()->_goForward);
     }
 }
+
+TEST(LockController, ALockWithoutShellPiecesStillBreaksAndFreesItsGate) {
+    TrackFixture f(9);
+    engine::SceneObject& o = f.Place("Track/Gate", {0, 0, 10});
+    auto* gate = o.GetComponent<GateController>();
+    gate->Islocked = true;
+    gate->lockedHealth = 4;
+    gate->gateValue = 2;
+    auto* lock = gate->locked->GetComponent<LockController>();
+    lock->part1.clear();
+    lock->part2.clear();
+    lock->part3.clear();
+    lock->part4.clear();
+    f.h.Step();
+    EXPECT_TRUE(f.Shoot(10));
+    EXPECT_EQ(lock->health, -6);
+    EXPECT_TRUE(GateIs(*gate, gate->gateColorGreen));
+    EXPECT_EQ(f.h.Logs().Count(engine::LogType::Exception), 0u);
+}

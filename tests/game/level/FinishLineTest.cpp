@@ -10,6 +10,7 @@
 #include "TrackFixture.h"
 #include "engine/base/DataFile.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameSave.h"
@@ -134,4 +135,22 @@ TEST(EndLineItem, ABrokenBlockTouchedDoesNotEndTheLevel) {
     f.Player({0, 0, 28.65f}, 0.4f);
     // The blocks beside it still stand but are out of reach of a player in the middle lane.
     EXPECT_EQ(journal.lines, std::vector<std::string>{});
+}
+
+// Every standing block the player touches ends the level again: the screens
+// that follow take the repeat.
+TEST(EndLineItem, EachStandingBlockTouchedRaisesTheFinishAgain) {
+    TrackFixture f;
+    engine::SceneObject& ladder = f.Place("Track/FinishLadder", {0, 0, 30});
+    f.h.Step();
+    tracktest::TrackJournal journal;
+    // Wide enough to touch all three blocks of the first row.
+    engine::SceneObject& player = f.Player({0, 0, 10}, 0.4f);
+    player.GetComponent<engine::BoxCollider>()->size.x = 7;
+    f.MovePlayer(player, {0, 0, 28.65f});
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"GameStateChange:Finish", "OnGameSuccess",
+                                                       "GameStateChange:Finish", "OnGameSuccess",
+                                                       "GameStateChange:Finish", "OnGameSuccess"}));
+    EXPECT_EQ(GameSave::Instance()->GetHighScore(), 1);
+    (void)ladder;
 }

@@ -213,3 +213,19 @@ TEST(GateController, DestroyingTheGateEndsTheTweensOfItsChildren) {
     f.h.Step();
     EXPECT_EQ(engine::Tween::ActiveCount(), 0);
 }
+
+TEST(GateController, APassWhoseNeighbourIsAlreadyGoneStillApplies) {
+    TrackFixture f;
+    engine::SceneObject& o = f.Place("Track/Gate", {0, 0, 10});
+    engine::SceneObject& n = f.Place("Track/Gate", {4, 0, 10});
+    auto* gate = o.GetComponent<GateController>();
+    gate->gateType = GateType::Money;
+    gate->gateValue = 7;
+    gate->neighborGate = &n;
+    f.h.Step();
+    engine::Destroy(n);
+    f.h.Step();
+    f.Player({0, 0, 10});
+    EXPECT_EQ(GameSave::Instance()->GetCurrency(), 7);
+    EXPECT_EQ(f.h.Logs().Count(engine::LogType::Exception), 0u);
+}
