@@ -2,7 +2,9 @@
 
 #include "engine/core/Fields.h"
 #include "engine/ui/UiMethods.h"
+#include "framework/advert/DataPermissionPanel.h"
 #include "framework/analytics/Analytics.h"
+#include "framework/analytics/MachineLearning.h"
 #include "framework/core/BrightloomSettings.h"
 #include "framework/core/LoomApp.h"
 #include "framework/utility/AutoSaveS.h"
@@ -27,6 +29,7 @@ void RegisterFrameworkTypes() {
     sdk::RegisterSdkTypes();
 
     engine::RegisterTypes<LoomApp, BrightloomSettings, Loomkit::AutoSaveS, Analytics>();
+    engine::RegisterTypes<MachineLearning, Advert::DataPermissionPanel>();
     engine::RegisterTypes<Loomkit::BaseM, Loomkit::CanvasBase, Loomkit::ManagerCanvas,
                           Loomkit::ManagerPool, Loomkit::PoolKey, Loomkit::CanvasSafeArea,
                           Loomkit::CameraSafeArea, Loomkit::ToggleButton, Loomkit::OpenHyperlinks,

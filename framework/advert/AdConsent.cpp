@@ -1,28 +1,32 @@
 #include "framework/advert/AdConsent.h"
 
+#include "framework/advert/DataPermissionPanel.h"
+
 namespace Brightloom::Advert {
 
-namespace {
-bool apply = true;
-}
-
 bool AdConsent::ScreenVisible() {
-    return false;
+    return DataPermissionPanel::isConsentScreenVisibile;
 }
 bool AdConsent::Advertising() {
-    return true;
+    return DataPermissionPanel::Consent_Advertising();
 }
 bool AdConsent::Asked() {
-    return !apply;
+    return DataPermissionPanel::Consent_Asked();
 }
 bool AdConsent::Apply() {
-    return apply;
+    return DataPermissionPanel::Consent_Apply();
 }
 void AdConsent::SetApply(bool value) {
-    apply = value;
+    DataPermissionPanel::Consent_Apply(value);
 }
-void AdConsent::TryShowScreen(bool, int) {}
-void AdConsent::OnScreenVisibilityChanged(std::function<void(bool)>) {}
-void AdConsent::OnWarningVisibilityChanged(std::function<void(bool)>) {}
+void AdConsent::TryShowScreen(bool force, int page) {
+    DataPermissionPanel::TryShowConsentScreen(force, page);
+}
+void AdConsent::OnScreenVisibilityChanged(std::function<void(bool)> handler) {
+    DataPermissionPanel::OnConsentScreenVisibilityChanged.Add(std::move(handler));
+}
+void AdConsent::OnWarningVisibilityChanged(std::function<void(bool)> handler) {
+    DataPermissionPanel::OnConsentWarningVisibilityChanged.Add(std::move(handler));
+}
 
 }  // namespace Brightloom::Advert

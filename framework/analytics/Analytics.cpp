@@ -16,6 +16,7 @@
 #include "engine/platform/Device.h"
 #include "framework/analytics/AnalyticsParameters.h"
 #include "framework/analytics/AnalyticsReservedFields.h"
+#include "framework/analytics/MnAdjust.h"
 #include "framework/analytics/ServerAddress.h"
 #include "framework/analytics/SnowflakeEndpoint.h"
 #include "framework/core/DevicePrefs.h"
@@ -417,9 +418,7 @@ void Analytics::StartNewSessionIfNeeded() {
 }
 
 void Analytics::SendAttribution(const std::string& adjustToken) {
-    if (adjustToken.empty()) return;
-    // The attribution bridge takes the token from here.
-    (void)adjustToken;
+    MnAdjust::LogEvent(adjustToken);
 }
 
 // ---------------------------------------------------------------- state

@@ -11,6 +11,7 @@
 #include "engine/platform/WebRequest.h"
 #include "framework/analytics/Analytics.h"
 #include "framework/analytics/EventLogFile.h"
+#include "framework/analytics/MachineLearning.h"
 #include "framework/analytics/ServerAddress.h"
 #include "framework/core/ExtTask.h"
 #include "sdk/plugin/AnalyticsPlugin.h"
@@ -107,6 +108,9 @@ std::string EndpointStandard::EventText(const std::string& eventName,
     // The same keys and values as Analytics::GetABTestParameters, without a
     // map made for every event.
     for (ABTest& test : tests) event["ab_" + test.Name] = test.GroupID();
+    // And those of MachineLearning::GetExperimentParameters.
+    for (Experiment& experiment : MachineLearning::Experiments)
+        if (experiment.IsActive()) event["experiment_" + experiment.experimentId] = true;
     for (const auto& [key, value] : parameters) {
         std::optional<engine::Json> json = value.ToJson();
         if (!json) {

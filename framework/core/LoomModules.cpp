@@ -8,7 +8,10 @@
 #include "framework/analytics/Analytics.h"
 #include "framework/analytics/AnalyticsParameters.h"
 #include "framework/analytics/AutomaticEvents.h"
+#include "framework/analytics/MachineLearning.h"
+#include "framework/analytics/MnAdjust.h"
 #include "framework/analytics/MnFirebase.h"
+#include "framework/analytics/MnOrvix.h"
 #include "framework/core/AppUtil.h"
 #include "framework/core/Helper.h"
 #include "framework/core/LoomApp.h"
@@ -83,9 +86,14 @@ const std::vector<ModuleRow>& LoomModules::Table() {
          Stage(&Analytics::InitAfterSceneLoad)},
         {"MnThread", &MnThread::Register, L::InitAfterSceneLoad, -10,
          Stage(&MnThread::InitAfterSceneLoad)},
+        {"MnAdjust", &MnAdjust::Register, L::InitAfterSceneLoad, -6,
+         Stage(&MnAdjust::InitAfterSceneLoad)},
+        {"MachineLearning", &MachineLearning::Register, L::InitAfterSceneLoad, -1,
+         Stage(&MachineLearning::InitAfterSceneLoad)},
         {"MnAdvert", &MnAdvert::Register, L::InitAfterSceneLoad, 1,
          Stage(&MnAdvert::InitAfterSceneLoad)},
         {"MnTandorMax", &MnTandorMax::Register, L::None, 0, {}},
+        {"MnOrvix", &MnOrvix::Register, L::None, 0, {}},
         {"SetFrameRate", &Loomkit::SetFrameRate::Register, L::InitBeforeStart, 1,
          Stage(&Loomkit::SetFrameRate::InitBeforeStart)},
     };

@@ -160,7 +160,7 @@ TEST(StartupTimeline, StagesOrdersHubObjectAndPumpFollowTheStartUpPoints) {
     // The table's registrations, all in place before the first stage ran.
     EXPECT_EQ(registeredAfterAssemblies, (std::vector<int>{-1, 10}));
     EXPECT_EQ(registeredBeforeScene, (std::vector<int>{-11}));
-    EXPECT_EQ(registeredAfterScene, (std::vector<int>{-20, -19, -18, -10, 1}));
+    EXPECT_EQ(registeredAfterScene, (std::vector<int>{-20, -19, -18, -10, -6, -1, 1}));
     EXPECT_EQ(registeredPause, (std::vector<int>{-10}));
     EXPECT_EQ(registeredFocus, (std::vector<int>{-10}));
     EXPECT_TRUE(saveFolderAtRegistration);
