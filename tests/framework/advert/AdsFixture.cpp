@@ -9,6 +9,7 @@
 #include "engine/runtime/Engine.h"
 #include "framework/advert/MnAdvert.h"
 #include "framework/core/BrightloomSettings.h"
+#include "framework/core/DevicePrefs.h"
 #include "framework/core/LoomApp.h"
 #include "framework/core/MnEvents.h"
 #include "sdk/core/Journal.h"
@@ -45,6 +46,10 @@ AdsRun::AdsRun(AdsRunOptions options)
         engine::Engine::AddStartupHook(
             engine::StartupPoint::SubsystemRegistration,
             [network = options_.initNetwork] { BrightloomSettings::ins()->initNetwork = network; });
+    }
+    if (options_.consentAnswered) {
+        engine::Engine::AddStartupHook(engine::StartupPoint::SubsystemRegistration,
+                                       [] { DevicePrefs::SetInt("ConsentAsked", 1); });
     }
     LoomApp::AttachToEngine();
     if (options_.boot) Boot();

@@ -18,6 +18,9 @@ struct AdsRunOptions {
     // Written into the settings asset; empty keeps the shipped value.
     std::string initNetwork;
     bool boot = true;
+    // A player who has already answered the consent screen with both
+    // consents, so that it does not cover the ads; false: a first run.
+    bool consentAnswered = true;
 };
 
 class AdsRun {
