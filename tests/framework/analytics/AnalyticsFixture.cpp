@@ -9,6 +9,7 @@
 #include "engine/platform/WallClock.h"
 #include "framework/core/BrightloomSettings.h"
 #include "framework/core/LoomApp.h"
+#include "sdk/core/Scenario.h"
 #include "sdk/plugin/AnalyticsPlugin.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +59,9 @@ std::unique_ptr<engine::Harness> Boot(const BootOptions& options) {
     }
     if (options.early)
         engine::Engine::AddStartupHook(engine::StartupPoint::SubsystemRegistration, options.early);
+    // The attribution SDK answers an hour later, so that the events a test
+    // counts are its own; tests of the attribution bridge raise it themselves.
+    sdk::Scenario::LoadText(R"({"attribution": {"latency": 3600}})", "analytics-fixture.json");
     Brightloom::LoomApp::AttachToEngine();
     h->Boot();
     if (options.network) engine::HttpTransport::Use(std::make_shared<engine::CurlHttpTransport>());
