@@ -17,6 +17,7 @@
 #include "framework/utility/ManagerPool.h"
 #include "framework/utility/OpenHyperlinks.h"
 #include "framework/utility/PoolKey.h"
+#include "framework/utility/RatePopup.h"
 #include "framework/utility/ToggleButton.h"
 #include "sdk/RegisterSdkTypes.h"
 
@@ -34,6 +35,13 @@ void RegisterFrameworkTypes() {
                           Loomkit::ManagerPool, Loomkit::PoolKey, Loomkit::CanvasSafeArea,
                           Loomkit::CameraSafeArea, Loomkit::ToggleButton, Loomkit::OpenHyperlinks,
                           Loomkit::CameraDepthMode>();
+    engine::RegisterTypes<Loomkit::RatePopup>();
+    ARVELLE_UI_METHOD(Loomkit::RatePopup, StarClicked1);
+    ARVELLE_UI_METHOD(Loomkit::RatePopup, StarClicked2);
+    ARVELLE_UI_METHOD(Loomkit::RatePopup, StarClicked3);
+    ARVELLE_UI_METHOD(Loomkit::RatePopup, StarClicked4);
+    ARVELLE_UI_METHOD(Loomkit::RatePopup, StarClicked5);
+    ARVELLE_UI_METHOD(Loomkit::RatePopup, NoThanksClicked);
     ARVELLE_UI_METHOD(Loomkit::ToggleButton, Toggle);
     ARVELLE_UI_METHOD(Loomkit::ToggleButton, SetState);
 }

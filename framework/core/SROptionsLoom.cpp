@@ -12,6 +12,7 @@
 #include "framework/advert/MnAdvert.h"
 #include "framework/analytics/Analytics.h"
 #include "framework/core/ExtTask.h"
+#include "framework/utility/RatePopup.h"
 #include "sdk/mediation/MediationSdk.h"
 
 namespace Brightloom {
@@ -67,7 +68,9 @@ void SROptionsLoom::ShowConsent() {
     Advert::AdConsent::TryShowScreen(true, 0);
 }
 
-void SROptionsLoom::RatePopup() {}
+void SROptionsLoom::RatePopup() {
+    Loomkit::RatePopup::Show();
+}
 
 void SROptionsLoom::Init_MnAdvert() {
     ExtTask::Skip(ExtTask::CaptureErrors(MnAdvert::Init("", 0)));
