@@ -13,6 +13,7 @@
 #include "game/core/PlayerStatManager.h"
 #include "game/level/EnemyController.h"
 #include "game/level/QuiverCollectableController.h"
+#include "game/level/WoodsPlankController.h"
 #include "game/player/ArrowController.h"
 #include "game/player/HookParent.h"
 
@@ -259,6 +260,10 @@ void BowController::CreateArrow(int i) {
         // A full quiver gives no slot, and the arrow flies straight on.
         if (engine::Transform* slot = quiver ? quiver->SetArrow(created) : nullptr)
             flight->SetArrowToQuivery(*slot, quiver->GetFixed(), quiver->GetSimpleMove());
+    } else if (_canFireToPlank && _tempPlank) {
+        auto* stack = _tempPlank->GetComponentInParent<WoodsPlankController>();
+        if (engine::SceneObject* plank = stack ? stack->GetPlank() : nullptr)
+            flight->SetArrowToPlank(plank->GetTransform());
     }
 }
 

@@ -47,6 +47,9 @@ void CharacterAnimation::RaiseSimulationEnd() {
 
 void CharacterAnimation::SetGameState(GameState state) {
     _gameStates = state;
+    if (_character)
+        engine::Log::Message(std::string("CharacterAnimation:GameState:") +
+                             engine::EnumNames<GameState>::Get()[static_cast<size_t>(state)]);
     switch (state) {
         case GameState::Run:
             SetRun(true);
