@@ -3,6 +3,9 @@
 #include "engine/core/Fields.h"
 #include "engine/ui/UiMethods.h"
 #include "framework/advert/DataPermissionPanel.h"
+#include "framework/analytics/ABTestDebugPanel.h"
+#include "framework/analytics/ABTestGroupButton.h"
+#include "framework/analytics/ABTestListElement.h"
 #include "framework/analytics/Analytics.h"
 #include "framework/analytics/MachineLearning.h"
 #include "framework/core/BrightloomSettings.h"
@@ -42,6 +45,11 @@ void RegisterFrameworkTypes() {
     ARVELLE_UI_METHOD(Loomkit::RatePopup, StarClicked4);
     ARVELLE_UI_METHOD(Loomkit::RatePopup, StarClicked5);
     ARVELLE_UI_METHOD(Loomkit::RatePopup, NoThanksClicked);
+    engine::RegisterTypes<ABTestDebugPanel, ABTestListElement, ABTestGroupButton>();
+    ARVELLE_UI_METHOD(ABTestDebugPanel, Close);
+    ARVELLE_UI_METHOD(ABTestDebugPanel, DeleteAllPrefs);
+    ARVELLE_UI_METHOD(ABTestListElement, ResetOverride);
+    ARVELLE_UI_METHOD(ABTestGroupButton, OnClick);
     ARVELLE_UI_METHOD(Loomkit::ToggleButton, Toggle);
     ARVELLE_UI_METHOD(Loomkit::ToggleButton, SetState);
 }

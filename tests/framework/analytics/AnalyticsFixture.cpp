@@ -6,6 +6,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/platform/CurlHttpTransport.h"
+#include "engine/platform/Folders.h"
 #include "engine/platform/WallClock.h"
 #include "framework/core/BrightloomSettings.h"
 #include "framework/core/LoomApp.h"
@@ -38,6 +39,16 @@ std::unique_ptr<engine::Harness> Boot(const BootOptions& options) {
     auto h = std::make_unique<engine::Harness>(harnessOptions);
     fs::path root = fs::path(h->Root()) / "OwnResources";
     fs::create_directories(root / "Brightloom");
+    // Everything the program ships (the debug panel's templates too), with the
+    // test's own settings asset in place of the shipped one.
+    const fs::path real = fs::path(engine::Folders::AssetsPath()) / "Resources";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(real, ec))
+        if (entry.path().filename() != "Brightloom")
+            fs::create_symlink(entry.path(), root / entry.path().filename(), ec);
+    for (const auto& entry : fs::directory_iterator(real / "Brightloom", ec))
+        if (entry.path().filename() != "BrightloomSettings.json")
+            fs::create_symlink(entry.path(), root / "Brightloom" / entry.path().filename(), ec);
     if (!options.settings.empty())
         std::ofstream(root / "Brightloom/BrightloomSettings.json") << options.settings;
     // Boot points the resources at the assets; the test's folder takes over
