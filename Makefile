@@ -86,8 +86,9 @@ fuzz: bootstrap
 
 bench: bootstrap
 	@cmake --preset release >/dev/null
-	@cmake --build build/release -j $(JOBS) --target arvelle_bench
+	@cmake --build build/release -j $(JOBS) --target arvelle_bench arvelle_game_bench
 	build/release/bench/arvelle_bench
+	build/release/bench/arvelle_game_bench
 
 clean:
 	rm -rf build
