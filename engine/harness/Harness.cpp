@@ -81,8 +81,26 @@ void Harness::WriteResource(const std::string& path, const std::string& contents
         }
         Resources::SetRoot(resourcesDir_);
     }
+    // A folder on the way that links to a real one becomes a folder of its
+    // own with links to the real entries, so the file never lands among the
+    // real resources.
+    fs::path folder = resourcesDir_;
+    const fs::path relative = fs::path(path).parent_path();
+    for (const fs::path& part : relative) {
+        folder /= part;
+        if (!fs::is_symlink(folder)) continue;
+        fs::path target = fs::read_symlink(folder);
+        if (target.is_relative()) target = folder.parent_path() / target;
+        fs::remove(folder);
+        fs::create_directory(folder);
+        for (auto& entry : fs::directory_iterator(target)) {
+            std::error_code ec;
+            fs::create_symlink(entry.path(), folder / entry.path().filename(), ec);
+        }
+    }
     fs::path file = fs::path(resourcesDir_) / path;
     fs::create_directories(file.parent_path());
+    if (fs::is_symlink(file)) fs::remove(file);
     std::ofstream(file) << contents;
 }
 

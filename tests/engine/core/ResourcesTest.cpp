@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Resources.h"
@@ -7,6 +10,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/TextAsset.h"
 #include "engine/harness/Harness.h"
+#include "engine/platform/Folders.h"
 
 using namespace engine;
 
@@ -139,4 +143,25 @@ TEST_F(UnloadUnusedAssets, PersistentSceneHoldsItsAssets) {
     ASSERT_TRUE(music);
     EXPECT_EQ(Resources::UnloadUnusedAssets(), 0u);
     EXPECT_TRUE(music);
+}
+
+// A test resource in a folder the real resources also have lands in the
+// test's own folder: the real folder keeps its files, and both load.
+TEST(TestResources, WritingIntoARealFolderLeavesItUntouched) {
+    namespace fs = std::filesystem;
+    Harness h;
+    const fs::path real = fs::path(Folders::AssetsPath()) / "Resources" / "Game";
+    ASSERT_TRUE(fs::is_directory(real)) << real;
+    std::vector<fs::path> before;
+    for (auto& entry : fs::directory_iterator(real)) before.push_back(entry.path());
+
+    h.WriteResource("Game/TestOnly.txt", "written by a test");
+
+    std::vector<fs::path> after;
+    for (auto& entry : fs::directory_iterator(real)) after.push_back(entry.path());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_NE(Resources::Load("Game/TestOnly"), nullptr);
+    EXPECT_TRUE(fs::exists(fs::path(Resources::Root()) / "Game" / "GameData.json"));
 }
