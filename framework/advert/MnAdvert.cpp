@@ -16,6 +16,10 @@ namespace {
 const bool kReset =
     engine::StaticState::OnReset(engine::ResetStage::Services, [] { MnAdvert::ResetStatics(); });
 
+engine::Task<void> StartNetwork(std::shared_ptr<Ad_Network> network) {
+    co_await network->Init();
+}
+
 }  // namespace
 
 void MnAdvert::ResetStatics() {
@@ -62,9 +66,11 @@ engine::Task<void> MnAdvert::Init(std::string preffered, int delayFrames) {
     if (!selectedNetwork) selectedNetwork = std::make_shared<MnMaxSdk>();
     Advert::AdReport::Event("admanager_setup");
     engine::Log::Message("MnAdvert:SelectedSDK:" + SelectedSDK());
-    // Held here, so a reset while the network starts cannot free it under us.
-    std::shared_ptr<Ad_Network> network = selectedNetwork;
-    co_await network->Init();
+    // The network is held by the frame of the start, so a reset while it
+    // starts cannot free it under us; it is not a local of this routine,
+    // whose locals the compiler can destroy twice.
+    engine::Task<void> started = StartNetwork(selectedNetwork);
+    co_await started;
     engine::Log::Message("MnAdvert:Init:End");
     initComplete = true;
     ExtTask::Skip(OnReady.Invoke(std::any{}, "Client", false));
