@@ -75,7 +75,10 @@ engine::Task<void> ManagerCanvas::ListenShowCanvas(DataCanvas dataCanvas) {
     if (dataCanvas.loadAsync) {
         engine::Resources::UnloadUnusedAssets();
         auto request = engine::Resources::LoadAsync(dataCanvas.nameCanvas);
-        co_await ExtTask::WaitUntil([request] { return request->isDone; }, 100);
+        // The wait is made apart from the co_await, whose argument temporaries
+        // the compiler can destroy twice (here: the request the lambda holds).
+        engine::Task<void> loaded = ExtTask::WaitUntil([request] { return request->isDone; }, 100);
+        co_await loaded;
         original = dynamic_cast<engine::Template*>(request->asset);
     } else {
         original = engine::Resources::Load<engine::Template>(dataCanvas.nameCanvas);

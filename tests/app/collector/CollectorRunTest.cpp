@@ -1,5 +1,5 @@
 // Two runs of the game pointed at the collector, the second three days
-// after the first: the collector's database holds the install, session,
+// after the first: the collector's database holds the install, A/B start, session,
 // level and retention events with every standard field, as the analytics
 // plugin's journal does; and a prediction asked of the collector comes back.
 #include <gmock/gmock.h>
@@ -55,6 +55,7 @@ TEST(CollectorRun, TwoRunsThreeDaysApartLeaveTheirEventsInTheDatabase) {
         EXPECT_EQ(e.device, event["udid"]);
     }
     EXPECT_EQ(stored.count("install"), 1u);
+    EXPECT_EQ(stored.count("ab_start"), 1u) << "the shipped test starts once per device";
     EXPECT_EQ(stored.count("session_start"), 2u);
     EXPECT_EQ(stored.count("level_start"), 2u);
     EXPECT_EQ(stored.count("retention"), 1u);
@@ -72,7 +73,7 @@ TEST(CollectorRun, TwoRunsThreeDaysApartLeaveTheirEventsInTheDatabase) {
             if (value.is_object() && value.contains("type"))
                 journalled.insert(value["type"].get<std::string>());
     }
-    for (const char* type : {"install", "session_start", "level_start", "retention"})
+    for (const char* type : {"install", "ab_start", "session_start", "level_start", "retention"})
         EXPECT_EQ(journalled.count(type), stored.count(type)) << type;
 }
 

@@ -38,7 +38,10 @@ TEST(BrightloomSettings, TheShippedAssetLoadsWithItsDefaultsAndPointsAtAndroid) 
     EXPECT_FLOAT_EQ(s->GDPRBannerAnchorY, 0.8f);
     EXPECT_FLOAT_EQ(s->PushInterval, 3);
     EXPECT_EQ(s->LogLevel, LogLevel::WARNING);
-    EXPECT_TRUE(s->ABTestElements.empty());
+    ASSERT_EQ(s->ABTestElements.size(), 1u);
+    EXPECT_EQ(s->ABTestElements[0].Name, "upgrade_prices");
+    EXPECT_FLOAT_EQ(s->ABTestElements[0].Percent, 0.5f);
+    EXPECT_EQ(s->ABTestElements[0].GroupCount, 2);
     EXPECT_TRUE(s->ExperimentElements.empty());
     EXPECT_TRUE(s->initNotification);
     EXPECT_EQ(s->NotificationTitle, "We missed you!");

@@ -70,15 +70,15 @@ TEST(EnemyController, PaysItsMoneyTimesTheIncomeTruncatedOnDeath) {
 
 TEST(EnemyController, HitCooldownLetsArrowsPassForAFifthOfASecond) {
     EnemyScene s(StandingEnemy("E"));
-    engine::Ref<engine::SceneObject> first(&Shoot(s.f.h, "E", 10));
+    engine::Ref<engine::SceneObject> first = Shoot(s.f.h, "E", 10);
     s.f.h.StepSeconds(0.07);
-    engine::Ref<engine::SceneObject> second(&Shoot(s.f.h, "E", 10));
+    engine::Ref<engine::SceneObject> second = Shoot(s.f.h, "E", 10);
     s.f.h.Step();
     EXPECT_FALSE(first);  // taken and destroyed
     EXPECT_TRUE(second);  // passed untouched
     EXPECT_FLOAT_EQ(Enemy("E")->health, 90);
     s.f.h.StepSeconds(0.12);
-    engine::Ref<engine::SceneObject> third(&Shoot(s.f.h, "E", 10));
+    engine::Ref<engine::SceneObject> third = Shoot(s.f.h, "E", 10);
     s.f.h.Step();
     EXPECT_FALSE(third);
     EXPECT_FLOAT_EQ(Enemy("E")->health, 80);
@@ -144,7 +144,7 @@ TEST(EnemyController, DeathHidesTheBarDropsTheQuiverIgnoresArrowsAndGoesAfterTwo
     EXPECT_FALSE(quiver->GetComponent<engine::Rigidbody>()->isKinematic);
 
     s.f.h.StepSeconds(0.3);
-    engine::Ref<engine::SceneObject> late(&Shoot(s.f.h, "E", 10));
+    engine::Ref<engine::SceneObject> late = Shoot(s.f.h, "E", 10);
     s.f.h.Step();
     EXPECT_TRUE(late);       // ignored after death
     s.f.h.StepSeconds(1.5);  // 1.85 s after the death
@@ -191,7 +191,7 @@ TEST(EnemyController, RunnerIgnoresArrowsAndShowsItsHookHealth) {
                       ->GetText(),
                   c.text);
         EXPECT_EQ(Enemy("R")->GetAvailable(), c.available);
-        engine::Ref<engine::SceneObject> arrow(&Shoot(s.f.h, "R", 50));
+        engine::Ref<engine::SceneObject> arrow = Shoot(s.f.h, "R", 50);
         EXPECT_TRUE(arrow);
         // The body is stiff while the runner stands: the limbs are kinematic
         // and only its own trigger is on.

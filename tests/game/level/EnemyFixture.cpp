@@ -80,16 +80,18 @@ std::string RunnerEnemy(const std::string& name, int hookHealth, int points, flo
            children + " ] }";
 }
 
-engine::SceneObject& Shoot(engine::Harness& h, const std::string& target, float damage,
-                           const std::string& templ) {
+engine::Ref<engine::SceneObject> Shoot(engine::Harness& h, const std::string& target, float damage,
+                                       const std::string& templ) {
     engine::SceneObject* t = engine::SceneObject::Find(target);
     const engine::Vector3 at =
         t ? t->GetTransform().Position() + engine::Vector3(0, 1, 0) : engine::Vector3(0, 1, 10);
     auto* source = engine::Resources::Load<engine::Template>(templ);
     engine::SceneObject& arrow = engine::Instantiate(*source, at, engine::Quaternion(1, 0, 0, 0));
     arrow.GetComponent<Arvelle::core::ArrowController>()->arrowDamage = damage;
+    // Held by a Ref before stepping: the hit may destroy the arrow.
+    engine::Ref<engine::SceneObject> held(arrow);
     h.Step(2);
-    return arrow;
+    return held;
 }
 
 }  // namespace enemytest

@@ -22,7 +22,7 @@ std::string RunnerEnemy(const std::string& name, int hookHealth, int points, flo
 // Creates an arrow from `templ` ("Tests/PlayerArrow" or "Tests/EnemyArrow")
 // inside `target` with the given damage, and steps two frames so that the
 // physics step delivers the contact.
-engine::SceneObject& Shoot(engine::Harness& h, const std::string& target, float damage,
-                           const std::string& templ = "Tests/PlayerArrow");
+engine::Ref<engine::SceneObject> Shoot(engine::Harness& h, const std::string& target, float damage,
+                                       const std::string& templ = "Tests/PlayerArrow");
 
 }  // namespace enemytest

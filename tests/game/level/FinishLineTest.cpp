@@ -92,7 +92,7 @@ TEST(EndLineItem, LosesWholeDamageAndBreaksDroppingItsDeck) {
     };
     // Damage by power level in the test tables: level 1 = 2 (2.9 truncates the same way).
     const Case cases[] = {
-        {"damage 2 on 10 breaks on the fifth", "Track/Arrow", 1, 10, 5, {8, 6, 4, 2, 0}, true},
+        {"damage 2 on 10 breaks on the fifth", "Track/Arrow", 1, 10, 5, {8, 6, 4, 2, -1}, true},
         {"damage below 1 never breaks it", "Track/SoldierArrow", 0, 3, 4, {3, 3, 3, 3}, false},
     };
     for (const Case& c : cases) {
@@ -110,7 +110,8 @@ TEST(EndLineItem, LosesWholeDamageAndBreaksDroppingItsDeck) {
         std::vector<int> healths;
         for (int i = 0; i < c.arrows; ++i) {
             EXPECT_TRUE(f.Shoot(30, c.templ, 0, 1.2f));
-            healths.push_back(block->_health);
+            // -1: the block broke and is gone.
+            healths.push_back(obj ? block->_health : -1);
             if (obj) {
                 EXPECT_EQ(block->_text->GetText(), std::to_string(block->_health));
             }

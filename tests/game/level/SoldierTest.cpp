@@ -50,7 +50,7 @@ TEST(SoldierBowController, ShootsOnceWithEachReleaseOfThePlayerInTheRunAndFinish
 
 TEST(SoldierBowController, EnemyArrowsKillItOnceWhateverArrivesInTheSameFrame) {
     SoldierScene s;
-    engine::Ref<engine::SceneObject> first(&Shoot(s.f.h, "Soldier", 2, "Tests/EnemyArrow"));
+    engine::Ref<engine::SceneObject> first = Shoot(s.f.h, "Soldier", 2, "Tests/EnemyArrow");
     EXPECT_FALSE(first);
     auto* soldier = engine::SceneObject::Find("Soldier")->GetComponent<SoldierBowController>();
     EXPECT_FLOAT_EQ(soldier->health, 1);
