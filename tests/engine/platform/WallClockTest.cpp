@@ -11,29 +11,12 @@
 
 #include "engine/base/Time.h"
 #include "engine/harness/Harness.h"
+#include "engine/harness/ZoneScope.h"
 #include "engine/platform/WallClock.h"
 
 using namespace engine;
 
 namespace {
-
-// Sets TZ for one test and puts the old value back.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        setenv("TZ", zone, 1);
-    }
-    ~ZoneScope() {
-        if (old_)
-            setenv("TZ", old_->c_str(), 1);
-        else
-            unsetenv("TZ");
-    }
-
-private:
-    std::optional<std::string> old_;
-};
 
 // 2026-12-23T10:00:00Z
 constexpr double kStart = 1798020000;

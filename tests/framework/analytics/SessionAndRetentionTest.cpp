@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "AnalyticsFixture.h"
+#include "engine/harness/ZoneScope.h"
 #include "engine/platform/WallClock.h"
 #include "framework/analytics/Analytics.h"
 #include "sdk/plugin/AnalyticsPlugin.h"
@@ -23,22 +24,7 @@ namespace {
 // 2026-12-23T10:00:00Z
 constexpr double kStart = 1798020000;
 
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        setenv("TZ", zone, 1);
-    }
-    ~ZoneScope() {
-        if (old_)
-            setenv("TZ", old_->c_str(), 1);
-        else
-            unsetenv("TZ");
-    }
-
-private:
-    std::optional<std::string> old_;
-};
+using engine::ZoneScope;
 
 void Touch(engine::Harness& h) {
     h.PointerDown(0.5f, 0.5f);

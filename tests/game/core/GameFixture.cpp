@@ -14,6 +14,19 @@ using namespace Arvelle::core;
 
 namespace gametest {
 
+std::unique_ptr<engine::Harness> UnbootedGame(const std::string& dataDir,
+                                              const std::string& saveFile) {
+    engine::HarnessOptions options;
+    options.firstScene = "Game";
+    options.boot = false;
+    options.dataDir = dataDir;
+    auto h = std::make_unique<engine::Harness>(options);
+    std::filesystem::create_directories(h->DataDir() + "/LoomSave");
+    if (!saveFile.empty())
+        engine::WriteTextFile(h->DataDir() + "/LoomSave/GameData.json", saveFile);
+    return h;
+}
+
 std::string SaveFolder() {
     std::string folder = engine::Folders::PersistentDataPath() + "/LoomSave";
     std::filesystem::create_directories(folder);

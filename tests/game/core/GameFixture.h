@@ -3,6 +3,7 @@
 // journals every GameEvents raise, and file helpers for the save folder.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@
 #include "game/core/UpgradePriceConfig.h"
 
 namespace gametest {
+
+// A harness on the Game scene, not booted yet; the save folder exists, as the
+// framework's start-up makes it, with `saveFile` in it when one is given.
+std::unique_ptr<engine::Harness> UnbootedGame(const std::string& dataDir = "",
+                                              const std::string& saveFile = "");
 
 // Creates the save folder (the framework's start-up does this in the game).
 std::string SaveFolder();

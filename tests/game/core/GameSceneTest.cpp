@@ -19,21 +19,6 @@ using engine::LogType;
 
 namespace {
 
-// A harness on the Game scene; the save folder exists before the boot, as the
-// framework's start-up makes it, with `saveFile` in it when one is given.
-std::unique_ptr<engine::Harness> BootGame(const std::string& dataDir = "",
-                                          const std::string& saveFile = "") {
-    engine::HarnessOptions options;
-    options.firstScene = "Game";
-    options.boot = false;
-    options.dataDir = dataDir;
-    auto h = std::make_unique<engine::Harness>(options);
-    std::filesystem::create_directories(h->DataDir() + "/LoomSave");
-    if (!saveFile.empty())
-        engine::WriteTextFile(h->DataDir() + "/LoomSave/GameData.json", saveFile);
-    return h;
-}
-
 std::string SavePath(const engine::Harness& h) {
     return h.DataDir() + "/LoomSave/GameData.json";
 }
@@ -41,7 +26,7 @@ std::string SavePath(const engine::Harness& h) {
 }  // namespace
 
 TEST(GameScene, BootsAnnouncesStartAndCreatesTheTutorialOnAFreshInstall) {
-    auto h = BootGame();
+    auto h = gametest::UnbootedGame();
     gametest::EventJournal journal;
     h->Boot();
     h->Step();
@@ -62,7 +47,7 @@ TEST(GameScene, BootsAnnouncesStartAndCreatesTheTutorialOnAFreshInstall) {
 }
 
 TEST(GameScene, CreatesTheLevelOfTheSavedIndex) {
-    auto h = BootGame(
+    auto h = gametest::UnbootedGame(
         "", R"({ "currentLevelIndex": 2, "currency": 40, "statLevels": [0, 3, 0, 0, 0, 0] })");
     h->Boot();
     h->Step();
@@ -80,7 +65,7 @@ TEST(GameScene, SaveFileRoundTripsByteForByteAcrossARestart) {
     std::filesystem::remove_all(data);
     std::string written;
     {
-        auto h = BootGame(data);
+        auto h = gametest::UnbootedGame(data);
         h->Boot();
         h->Step();
         GameSave& save = *GameSave::Instance();
@@ -108,7 +93,7 @@ TEST(GameScene, SaveFileRoundTripsByteForByteAcrossARestart) {
     }
     {
         // A new run of the program on the same data folder.
-        auto h = BootGame(data);
+        auto h = gametest::UnbootedGame(data);
         h->Boot();
         h->Step();
         EXPECT_FALSE(h->Logs().Contains("Can Not Found Save"));

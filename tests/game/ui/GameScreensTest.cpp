@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../core/GameFixture.h"
 #include "ScreenFixture.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/base/Time.h"
@@ -100,14 +101,7 @@ std::unique_ptr<engine::Harness> BootGame(const std::string& saveFile = "",
         return true;
     }();
     (void)registered;
-    engine::HarnessOptions options;
-    options.firstScene = "Game";
-    options.boot = false;
-    options.dataDir = dataDir;
-    auto h = std::make_unique<engine::Harness>(options);
-    std::filesystem::create_directories(h->DataDir() + "/LoomSave");
-    if (!saveFile.empty())
-        engine::WriteTextFile(h->DataDir() + "/LoomSave/GameData.json", saveFile);
+    auto h = gametest::UnbootedGame(dataDir, saveFile);
     h->Boot();
     h->Step();
     return h;
