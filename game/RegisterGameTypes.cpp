@@ -55,6 +55,7 @@
 #include "game/player/SimulationLineController.h"
 #include "game/ui/ArrowDisplay.h"
 #include "game/ui/BowReward.h"
+#include "game/ui/ButtonClickSound.h"
 #include "game/ui/CanvasManager.h"
 #include "game/ui/CurrencyDisplay.h"
 #include "game/ui/EarnMoneyAnimationPanel.h"
@@ -85,7 +86,7 @@ void RegisterGameTypes() {
     // Screens and displays
     engine::RegisterTypes<CanvasManager, TapToStartBtn, LevelPanel, SuccessPanel, RestartButton,
                           UpgradeButton, CurrencyDisplay, EarnMoneyAnimationPanel, BowReward,
-                          ArrowDisplay, SoundButton, HapticsButton>();
+                          ArrowDisplay, SoundButton, HapticsButton, ButtonClickSound>();
     // Called by name from the screens' templates
     ARVELLE_UI_METHOD(CanvasManager, OpenEndPanel);
     ARVELLE_UI_METHOD(SuccessPanel, MoneyEffect);

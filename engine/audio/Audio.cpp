@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -17,11 +18,15 @@ namespace {
 
 struct Voice {
     int id = 0;  // backend voice, 0 when the backend could not play it
+    std::string clip;
     Ref<AudioSource> source;
     const AudioSource* owner = nullptr;  // identity even after the source died
     double endTime = 0;                  // unscaled time
     bool loop = false;
     bool oneShot = false;
+    // Let go by its source: plays to its end whatever becomes of the source,
+    // at the source volume it had then (`volumeScale` holds it).
+    bool released = false;
     float volumeScale = 1;
     float sentVolume = 0;
 };
@@ -39,6 +44,9 @@ State& state() {
 
 float Effective(const AudioSource& source, float scale) {
     return std::clamp(source.volume * scale * AudioListener::volume, 0.0f, 1.0f);
+}
+float EffectiveReleased(float sourceVolume) {
+    return std::clamp(sourceVolume * AudioListener::volume, 0.0f, 1.0f);
 }
 
 bool Ended(const Voice& v) {
@@ -105,6 +113,7 @@ void Audio::StartVoice(AudioSource& source, const AudioClip& clip, float volumeS
     v.oneShot = oneShot;
     v.volumeScale = volumeScale;
     v.sentVolume = Effective(source, volumeScale);
+    v.clip = clip.GetName();
     v.id = s.backend->Play(clip, v.sentVolume, loop);
     s.voices.push_back(v);
 }
@@ -112,7 +121,7 @@ void Audio::StartVoice(AudioSource& source, const AudioClip& clip, float volumeS
 void Audio::StopVoices(const AudioSource& source, bool includeOneShots) {
     auto& s = state();
     auto stop = [&](Voice& v) {
-        if (v.owner != &source || (v.oneShot && !includeOneShots)) return false;
+        if (v.released || v.owner != &source || (v.oneShot && !includeOneShots)) return false;
         if (!Ended(v)) s.backend->Stop(v.id);
         return true;
     };
@@ -121,8 +130,25 @@ void Audio::StopVoices(const AudioSource& source, bool includeOneShots) {
 
 bool Audio::IsSounding(const AudioSource& source) {
     for (const Voice& v : state().voices)
-        if (v.owner == &source && v.source && !Ended(v)) return true;
+        if (!v.released && v.owner == &source && v.source && !Ended(v)) return true;
     return false;
+}
+
+std::vector<SoundingVoice> Audio::Sounding() {
+    std::vector<SoundingVoice> sounding;
+    for (const Voice& v : state().voices)
+        if (!Ended(v)) sounding.push_back({v.clip, v.sentVolume, v.released});
+    return sounding;
+}
+
+void Audio::ReleaseVoices(const AudioSource& source) {
+    for (Voice& v : state().voices) {
+        if (v.released || v.loop || v.owner != &source || Ended(v)) continue;
+        v.released = true;
+        v.volumeScale = std::clamp(source.volume * v.volumeScale, 0.0f, 1.0f);
+        v.source = Ref<AudioSource>();
+        v.owner = nullptr;
+    }
 }
 
 void Audio::Update() {
@@ -130,11 +156,12 @@ void Audio::Update() {
     auto done = [&](Voice& v) {
         if (Ended(v)) return true;
         AudioSource* src = v.source.Get();
-        if (!src || !src->IsActiveAndEnabled()) {
+        if (!v.released && (!src || !src->IsActiveAndEnabled())) {
             s.backend->Stop(v.id);
             return true;
         }
-        const float volume = Effective(*src, v.volumeScale);
+        const float volume =
+            v.released ? EffectiveReleased(v.volumeScale) : Effective(*src, v.volumeScale);
         if (volume != v.sentVolume) {
             v.sentVolume = volume;
             s.backend->SetVolume(v.id, volume);

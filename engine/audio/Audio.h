@@ -2,10 +2,12 @@
 // SDL_mixer device once the window backend asks for it) and the voices that
 // audio sources have started. A voice lasts its clip's length in unscaled
 // time (sound is not slowed by the time scale), or until stopped; a voice
-// whose source is destroyed, disabled or deactivated stops with it. Master
-// volume changes reach voices that are already sounding.
+// whose source is destroyed, disabled or deactivated stops with it, unless
+// the source let it go (ReleaseVoices): then it plays to its end. Master
+// volume changes reach every voice that is sounding, let go or not.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -16,6 +18,13 @@ namespace engine {
 
 class AudioClip;
 class AudioSource;
+
+// A voice as the output has it now.
+struct SoundingVoice {
+    std::string clip;
+    float volume = 0;       // what reaches the output
+    bool released = false;  // let go by its source
+};
 
 class Audio {
 public:
@@ -29,6 +38,9 @@ public:
     // What the headless backend recorded; empty while the device plays.
     static const std::vector<PlayRecord>& Plays();
     static void ClearPlays();
+    // Every voice that has not ended yet, with the volume last sent to the
+    // backend (master volume changes arrive once per frame).
+    static std::vector<SoundingVoice> Sounding();
 
     // Voices of audio sources (used by AudioSource).
     static void StartVoice(AudioSource& source, const AudioClip& clip, float volumeScale, bool loop,
@@ -36,6 +48,9 @@ public:
     // Stops the source's voices: only its main clip, or one-shots too.
     static void StopVoices(const AudioSource& source, bool includeOneShots);
     static bool IsSounding(const AudioSource& source);
+    // The source's sounding, non-looping voices play on to their end without
+    // it; they no longer count as its own.
+    static void ReleaseVoices(const AudioSource& source);
 
     // Drops ended voices and applies volume changes; once per frame.
     static void Update();

@@ -47,6 +47,10 @@ void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
     Audio::StartVoice(*this, *oneShot, volumeScale, false, true);
 }
 
+void AudioSource::LetRingOut() {
+    Audio::ReleaseVoices(*this);
+}
+
 bool AudioSource::IsPlaying() const {
     return Audio::IsSounding(*this);
 }

@@ -2,7 +2,9 @@
 // plays a clip beside it without touching the clip field. IsPlaying() holds
 // while the own clip or a one-shot still sounds: for a clip's length after
 // the play in unscaled time, for ever when looping, until Stop(). Disabling
-// the source or deactivating its object stops it.
+// the source or deactivating its object stops it; LetRingOut() first keeps
+// what already sounds going (an object that breaks and vanishes on the hit
+// whose sound it just started).
 #pragma once
 
 #include "engine/audio/AudioClip.h"
@@ -18,6 +20,10 @@ public:
     void Stop();
     void PlayOneShot(AudioClip* oneShot, float volumeScale = 1);
     bool IsPlaying() const;
+    // What this source sounds now (not looping) plays to its end even when
+    // the source is switched off or destroyed right after; muting still
+    // reaches it. Later plays are the source's own again.
+    void LetRingOut();
 
     Ref<AudioClip> clip;
     float volume = 1;  // 0..1

@@ -12,6 +12,9 @@ namespace engine {
 
 namespace {
 constexpr int kChannels = 32;
+// A voice stopped mid-sound fades out over this many milliseconds: cut at
+// once, its waveform would jump to zero and click.
+constexpr int kStopFadeMs = 25;
 int MixerVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
@@ -86,7 +89,9 @@ void MixerAudioBackend::Stop(int voice) {
     // A channel reused by a later voice is left alone.
     const int channel = ChannelOf(voice);
     if (channel < 0) return;
-    Mix_HaltChannel(channel);
+    // The fading channel stays busy until it is silent; a new voice takes
+    // another one.
+    Mix_FadeOutChannel(channel, kStopFadeMs);
     voiceOnChannel_.erase(channel);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/StaticState.h"
 #include "engine/core/Fields.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiMethods.h"
@@ -14,6 +15,9 @@ void Button::Describe(Fields<Button>& f) {
 }
 
 namespace {
+
+const bool kResetRegistered =
+    StaticState::OnReset(ResetStage::Services, [] { Button::Clicked.Clear(); });
 
 // A failing listener is logged and the click goes on to the next one.
 Button::Listener Guarded(Button::Listener listener) {
@@ -63,6 +67,7 @@ bool Button::Click() {
         }
     }
     listeners.Raise();
+    Clicked.Raise(*this);
     return true;
 }
 

@@ -3,7 +3,9 @@
 // screen templates list calls in `onClick`. A click, by tap
 // or by Click(), runs the authored calls first and then the listeners in the
 // order they were added, only while the button is interactable: its own flag
-// and every enclosing CanvasGroup's.
+// and every enclosing CanvasGroup's. Every click that ran is then announced
+// on the static `Clicked`, so one listener (the click sound) hears all
+// buttons.
 #pragma once
 
 #include <functional>
@@ -35,6 +37,9 @@ public:
     bool Click();
 
     void OnPointerClick(const PointerEvent& event) override;
+
+    // Raised after each click that ran, with the button clicked.
+    static inline Signal<void(Button&)> Clicked;
 
     bool interactable = true;
     std::vector<UiCall> onClick;

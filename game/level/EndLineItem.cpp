@@ -33,6 +33,8 @@ void EndLineItem::TextCheck() {
 }
 
 void EndLineItem::Break() {
+    // The block goes at the end of the frame; the hit that broke it sounds on.
+    if (auto* source = _arrowThrowSound.Get()) source->LetRingOut();
     engine::Destroy(Owner());
     engine::SceneObject* deck = moneyDeck.Get();
     if (!deck) return;

@@ -96,6 +96,8 @@ void GlassWall::ReleaseArrows() {
             item->StartRoutine(item->DelayJumpArrow());
         }
     }
+    // Switching the wall off would cut the sound of the hit that broke it.
+    if (auto* source = _arrowThrowSound.Get()) source->LetRingOut();
     Owner().SetActive(false);
 }
 

@@ -59,6 +59,8 @@ void WoodsPlankController::OnTriggerEnter(engine::Collider& other) {
         }
 
     if (_woodCount <= 0) {
+        // Switching the stack off would cut the crack of its last plank.
+        if (auto* source = _arrowThrowSound.Get()) source->LetRingOut();
         Owner().SetActive(false);
         engine::SceneObject* parent = Owner().GetParent();
         if (auto* gate = parent ? parent->GetComponent<GateController>() : nullptr) {

@@ -40,7 +40,7 @@ const bool kResetRegistered = engine::StaticState::OnReset(
 }  // namespace
 
 void EarnMoneyAnimationPanel::Describe(engine::Fields<EarnMoneyAnimationPanel>& f) {
-    ARVELLE_FIELDS(f, source, target, moneySource, effectPool);
+    ARVELLE_FIELDS(f, source, target, moneySource, effectPool, coinSound);
 }
 
 void EarnMoneyAnimationPanel::EarnMoneyEffect(const engine::Vector3& worldPosition,
@@ -57,6 +57,7 @@ void EarnMoneyAnimationPanel::SpendMoneyEffect(int32_t amount) {
 }
 
 void EarnMoneyAnimationPanel::Awake() {
+    _coinSource = GetComponent<engine::AudioSource>();
     OnEarnMoneyEvent.Subscribe(this, &EarnMoneyAnimationPanel::OnEarnMoney);
     OnSuccesMoneyEvent.Subscribe(this, &EarnMoneyAnimationPanel::OnSuccesMoney);
     OnSpendMoneyEvent.Subscribe(this, &EarnMoneyAnimationPanel::OnSpendMoney);
@@ -83,7 +84,18 @@ engine::RichText* EarnMoneyAnimationPanel::GetNext() {
     return label;
 }
 
+engine::AudioSource* EarnMoneyAnimationPanel::PlayCoin() {
+    engine::AudioSource* coin = _coinSource.Get();
+    if (!coin || !coinSound || !coin->IsActiveAndEnabled()) return nullptr;
+    coin->Stop();
+    coin->clip = coinSound;
+    coin->Play();
+    return coin;
+}
+
 void EarnMoneyAnimationPanel::OnEarnMoney(engine::Vector3 worldPosition, int32_t amount) {
+    // Heard even where no label can show it.
+    if (amount > 0) PlayCoin();
     // Without a world camera there is no screen point to rise from.
     if (!_camera) return;
     engine::RichText* label = GetNext();
@@ -101,6 +113,7 @@ void EarnMoneyAnimationPanel::OnEarnMoney(engine::Vector3 worldPosition, int32_t
 }
 
 void EarnMoneyAnimationPanel::OnSuccesMoney(int32_t) {
+    if (engine::AudioSource* coin = PlayCoin()) coin->LetRingOut();
     Burst(moneySource.Get(), source.Get());
 }
 

@@ -10,11 +10,18 @@
 // The labels come from a fixed pool reused in a ring: a label still flying is
 // taken over (its tweens completed first), so nothing is created or destroyed
 // during play.
+//
+// Money coming in (not money spent) rings `coinSound` on the panel's audio
+// source: restarted by each earning, so a run of pickups chimes once each
+// without piling up, and let ring out for the success screen's coins, which
+// the scene reload follows.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Math.h"
 #include "engine/base/SignalHub.h"
 #include "engine/camera/Camera.h"
@@ -47,12 +54,14 @@ public:
     engine::Ref<engine::SceneObject> target;
     engine::Ref<engine::SceneObject> moneySource;
     std::vector<engine::Ref<engine::RichText>> effectPool;
+    engine::Ref<engine::AudioClip> coinSound;
 
     // The next label of the ring; null when the pool holds no label.
     engine::RichText* GetNext();
 
     int _nextEffectPool = 0;
     engine::Ref<engine::Camera> _camera;
+    engine::Ref<engine::AudioSource> _coinSource;
 
 protected:
     void Awake() override;
@@ -65,6 +74,8 @@ private:
     void OnSpendMoney(int32_t amount);
     // Ten coins bursting out around `from`, then flying to `to`.
     void Burst(engine::SceneObject* from, engine::SceneObject* to);
+    // Restarts the coin sound; returns the source playing it, if any.
+    engine::AudioSource* PlayCoin();
 };
 
 }  // namespace Arvelle::core

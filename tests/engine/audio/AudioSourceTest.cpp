@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "engine/audio/Audio.h"
@@ -245,4 +246,58 @@ TEST_F(AudioPlayback, DeviceBackendOpensLazilyAndFailsSoftly) {
         Audio::UseHeadlessBackend();
     }
     unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(AudioPlayback, ASoundLetRingOutOutlivesItsSource) {
+    struct Case {
+        const char* name;
+        std::function<void(AudioSource&)> end;
+    };
+    const Case cases[] = {
+        {"source disabled", [](AudioSource& s) { s.SetEnabled(false); }},
+        {"object deactivated", [](AudioSource& s) { s.Owner().SetActive(false); }},
+        {"object destroyed", [](AudioSource& s) { Destroy(s.Owner()); }},
+        {"stopped", [](AudioSource& s) { s.Stop(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioSource& speaker = SceneObject::Create("Breaking").AddComponent<AudioSource>();
+        speaker.clip = source->clip;
+        speaker.PlayOneShot(source->clip.Get());
+        speaker.Play();
+        speaker.LetRingOut();
+        EXPECT_FALSE(speaker.IsPlaying());  // no longer its own
+        c.end(speaker);
+        h.Step(2);
+        const auto sounding = Audio::Sounding();
+        ASSERT_EQ(sounding.size(), 2u);
+        EXPECT_TRUE(sounding[0].released && sounding[1].released);
+        EXPECT_EQ(dynamic_cast<HeadlessAudioBackend&>(Audio::Backend()).Stops().size(), 0u);
+        h.Step(30);  // to the clip's end
+        EXPECT_TRUE(Audio::Sounding().empty());
+        Audio::ClearPlays();
+    }
+}
+
+TEST_F(AudioPlayback, ASoundLetRingOutFollowsTheMasterVolumeAndALoopStaysWithItsSource) {
+    source->volume = 0.5f;
+    source->PlayOneShot(source->clip.Get());
+    source->LetRingOut();
+    source->loop = true;
+    source->Play();
+    source->LetRingOut();
+    EXPECT_TRUE(source->IsPlaying());  // the loop is still its own
+
+    AudioListener::volume = 0;
+    h.Step();
+    for (const auto& v : Audio::Sounding()) EXPECT_FLOAT_EQ(v.volume, 0) << v.clip;
+    AudioListener::volume = 0.3f;
+    source->Owner().SetActive(false);
+    h.Step();
+    // The loop stopped with its object; the one-shot sounds on at its
+    // source's volume under the restored master volume.
+    const auto sounding = Audio::Sounding();
+    ASSERT_EQ(sounding.size(), 1u);
+    EXPECT_TRUE(sounding[0].released);
+    EXPECT_FLOAT_EQ(sounding[0].volume, 0.15f);
 }

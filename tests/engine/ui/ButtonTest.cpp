@@ -54,8 +54,9 @@ TEST(Button, DoesNotFireWhenNotInteractable) {
                                         "children": [{"name": "Buy", "rect": true, "components": [{"type": "Button"}]}]})");
         SceneObject& o = panel.GetTransform().Find("Buy")->Owner();
         auto* button = o.GetComponent<Button>();
-        int clicks = 0;
+        int clicks = 0, announced = 0;
         button->AddListener([&] { ++clicks; });
+        Button::Clicked.Connect([&](Button& b) { announced += &b == button; });
         button->interactable = c.interactable;
         button->SetEnabled(c.enabled);
         o.SetActive(c.active);
@@ -63,7 +64,27 @@ TEST(Button, DoesNotFireWhenNotInteractable) {
         EXPECT_EQ(button->IsInteractable(), c.fires);
         EXPECT_EQ(button->Click(), c.fires);
         EXPECT_EQ(clicks, c.fires ? 1 : 0);
+        EXPECT_EQ(announced, clicks);
     }
+}
+
+TEST(Button, EveryClickIsAnnouncedAfterItsOwnListeners) {
+    Harness h;
+    auto& o = h.Instantiate(
+        R"({"name": "Menu", "rect": true, "children": [
+            {"name": "A", "rect": true, "components": [{"type": "Button"}]},
+            {"name": "B", "rect": true, "components": [{"type": "Button"}]}]})");
+    std::vector<std::string> calls;
+    for (const char* name : {"A", "B"}) {
+        auto* button = o.GetTransform().Find(name)->Owner().GetComponent<Button>();
+        button->AddListener([&calls, name] { calls.push_back(std::string("listener ") + name); });
+    }
+    Button::Clicked.Connect(
+        [&](Button& b) { calls.push_back("announced " + b.Owner().GetName()); });
+    EXPECT_TRUE(h.Click("Menu/B"));
+    EXPECT_TRUE(h.Click("Menu/A"));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"listener B", "announced B", "listener A", "announced A"}));
 }
 
 TEST(Button, AuthoredCallsRunBeforeListenersAndErrorsAreLogged) {
