@@ -70,9 +70,10 @@ const Case kCases[] = {
          ASSERT_NE(player, nullptr);
          auto* money = engine::Resources::Load<engine::Template>("Track/Money");
          ASSERT_NE(money, nullptr);
-         engine::Instantiate(*money, player->GetTransform().Position(),
-                             engine::Quaternion(1, 0, 0, 0));
+         engine::Ref<engine::SceneObject> pickup(engine::Instantiate(
+             *money, player->GetTransform().Position(), engine::Quaternion(1, 0, 0, 0)));
          h.Step(3);
+         ASSERT_FALSE(pickup);  // collected
      },
      "Coin"},
     {"success: the success screen opens", [](engine::Harness& h) { ShowSuccess(h); }, "Success"},
