@@ -1,6 +1,8 @@
 #include "engine/audio/Audio.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,6 +21,8 @@ namespace {
 struct Voice {
     int id = 0;  // backend voice, 0 when the backend could not play it
     std::string clip;
+    const AudioClip* clipAsset = nullptr;
+    uint64_t startFrame = 0;
     Ref<AudioSource> source;
     const AudioSource* owner = nullptr;  // identity even after the source died
     double endTime = 0;                  // unscaled time
@@ -111,9 +115,22 @@ void Audio::StartVoice(AudioSource& source, const AudioClip& clip, float volumeS
     v.endTime = Time::unscaledTime + clip.length;
     v.loop = loop;
     v.oneShot = oneShot;
-    v.volumeScale = volumeScale;
-    v.sentVolume = Effective(source, volumeScale);
+    // Voices of one clip started in the same frame begin on the same sample
+    // and add up wave for wave: n of them would be n times as loud in
+    // amplitude, where n separate sounds give about the square root of n.
+    // Each further start gets its share of that (a volley of soldiers'
+    // arrows, two arrows of a double shot).
+    int together = 0;
+    for (const Voice& other : s.voices)
+        if (other.clipAsset == &clip && other.startFrame == Time::frameCount && !Ended(other))
+            ++together;
+    const float share =
+        static_cast<float>(std::sqrt(together + 1.0) - std::sqrt(static_cast<double>(together)));
+    v.volumeScale = volumeScale * share;
+    v.sentVolume = Effective(source, v.volumeScale);
     v.clip = clip.GetName();
+    v.clipAsset = &clip;
+    v.startFrame = Time::frameCount;
     v.id = s.backend->Play(clip, v.sentVolume, loop);
     s.voices.push_back(v);
 }

@@ -4,7 +4,9 @@
 // time (sound is not slowed by the time scale), or until stopped; a voice
 // whose source is destroyed, disabled or deactivated stops with it, unless
 // the source let it go (ReleaseVoices): then it plays to its end. Master
-// volume changes reach every voice that is sounding, let go or not.
+// volume changes reach every voice that is sounding, let go or not. Starts
+// of one clip in the same frame share out the loudness of that many separate
+// sounds instead of adding up sample for sample.
 #pragma once
 
 #include <string>

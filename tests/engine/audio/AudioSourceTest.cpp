@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioListener.h"
@@ -300,4 +302,24 @@ TEST_F(AudioPlayback, ASoundLetRingOutFollowsTheMasterVolumeAndALoopStaysWithIts
     ASSERT_EQ(sounding.size(), 1u);
     EXPECT_TRUE(sounding[0].released);
     EXPECT_FLOAT_EQ(sounding[0].volume, 0.15f);
+}
+
+TEST_F(AudioPlayback, OneClipStartedTogetherSoundsLikeThatManySeparateSounds) {
+    h.WriteResource("sounds/other.wav", Wav(8000, 0.5));
+    auto* other = Resources::Load<AudioClip>("sounds/other");
+    std::vector<AudioSource*> volley;
+    for (int i = 0; i < 4; ++i)
+        volley.push_back(&SceneObject::Create("Soldier").AddComponent<AudioSource>());
+    for (int i = 0; i < 3; ++i) volley[i]->PlayOneShot(source->clip.Get());
+    volley[3]->PlayOneShot(other);
+    h.Step();
+    source->Play();  // the next frame starts afresh
+
+    const auto& plays = Audio::Plays();
+    ASSERT_EQ(plays.size(), 5u);
+    // Three starts of one clip add up to the square root of three.
+    EXPECT_FLOAT_EQ(plays[0].volume, 1);
+    EXPECT_FLOAT_EQ(plays[0].volume + plays[1].volume + plays[2].volume, std::sqrt(3.0f));
+    EXPECT_FLOAT_EQ(plays[3].volume, 1);  // another clip
+    EXPECT_FLOAT_EQ(plays[4].volume, 1);
 }
