@@ -1,0 +1,14 @@
+// The start-up benchmarks' entry point: every layer's types are registered
+// before a benchmark boots the Game scene.
+#include <benchmark/benchmark.h>
+
+#include "game/RegisterGameTypes.h"
+
+int main(int argc, char** argv) {
+    Arvelle::RegisterGameTypes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
