@@ -15,6 +15,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Environment.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -50,7 +52,7 @@ void RegisterEngineTypes() {
     RegisterTypes<Collider, BoxCollider, SphereCollider, CapsuleCollider, Rigidbody>();
     // Rendering, animation, rope, audio
     RegisterTypes<MeshRenderer, Material, ParticleSystem, Animator, AnimatorController, Rope,
-                  RopeMaterial>();
+                  RopeMaterial, Environment, BlobShadow>();
     RegisterTypes<AudioSource, AudioListener, AudioClip>();
     // UI
     RegisterTypes<Canvas, CanvasScaler, CanvasGroup, Graphic, Image, RichText, Button, ScrollRect,

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
@@ -16,9 +17,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Folders.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Environment.h"
 #include "engine/render/FontLocator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PrimitiveMeshes.h"
+#include "engine/render/TextFacing.h"
 #include "engine/rope/Rope.h"
 #include "engine/rope/RopeMaterial.h"
 #include "engine/ui/ImageMesh.h"
@@ -33,33 +37,84 @@ namespace {
 const char* kMeshVertex = R"(#version 300 es
 uniform mat4 uMvp;
 uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 out vec3 vNormal;
+out vec3 vWorld;
 out vec2 vUv;
 void main() {
-    vNormal = mat3(uModel) * aNormal;
+    vNormal = uNormalMatrix * aNormal;
+    vWorld = (uModel * vec4(aPosition, 1.0)).xyz;
     vUv = aUv * uUvScale + uUvOffset;
     gl_Position = uMvp * vec4(aPosition, 1.0);
 })";
 
+// Sun, hemisphere ambient, a rim towards the eye and fog into the horizon.
 const char* kMeshFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 uniform vec4 uColor;
-uniform vec3 uLight;
 uniform sampler2D uTexture;
 uniform int uTextured;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform float uRim;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
 in vec3 vNormal;
+in vec3 vWorld;
 in vec2 vUv;
 out vec4 oColor;
 void main() {
     vec4 c = uColor;
     if (uTextured == 1) c *= texture(uTexture, vUv);
-    float diffuse = max(dot(normalize(vNormal), -uLight), 0.0);
-    oColor = vec4(c.rgb * (0.35 + 0.65 * diffuse), c.a);
+    vec3 n = normalize(vNormal);
+    vec3 toEye = uEye - vWorld;
+    float distance = length(toEye);
+    toEye /= max(distance, 1e-4);
+    // Both sides of a sheet are lit as its side towards the eye.
+    if (dot(n, toEye) < 0.0) n = -n;
+    float sun = max(dot(n, -uSunDirection), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 lit = c.rgb * (ambient + uSunColor * sun);
+    lit += uSkyAmbient * (uRim * pow(1.0 - max(dot(n, toEye), 0.0), 3.0));
+    float fog = uFog.y > uFog.x ? clamp((distance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+    oColor = vec4(mix(lit, uFogColor, fog * fog), c.a);
+})";
+
+// The sky behind everything: a gradient over the direction each pixel looks.
+// The direction is affine over the screen, so the vertices work it out and
+// the pixels only shade it. Drawn at the far plane after the solid shapes,
+// only where nothing stands.
+const char* kSkyVertex = R"(#version 300 es
+uniform mat4 uInverseViewProjection;
+layout(location = 0) in vec2 aPosition;
+out vec3 vDirection;
+void main() {
+    vec4 nearPoint = uInverseViewProjection * vec4(aPosition, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(aPosition, 1.0, 1.0);
+    vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    gl_Position = vec4(aPosition, 1.0, 1.0);
+})";
+
+const char* kSkyFragment = R"(#version 300 es
+precision mediump float;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+in highp vec3 vDirection;
+out vec4 oColor;
+void main() {
+    float h = normalize(vDirection).y;
+    vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(h, 0.55))
+                      : mix(uHorizon, uBelow, clamp(-h * 6.0, 0.0, 1.0));
+    oColor = vec4(c, 1.0);
 })";
 
 // The vertex colour is a constant white unless a batch (particles) gives one
@@ -182,6 +237,7 @@ void GlRenderer::SetViewProvider(ViewProvider provider) {
 GlRenderer::GlRenderer() {
     meshProgram_ = Link(kMeshVertex, kMeshFragment);
     uiProgram_ = Link(kUiVertex, kUiFragment);
+    skyProgram_ = Link(kSkyVertex, kSkyFragment);
     glGenVertexArrays(1, &meshVao_);
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
@@ -197,6 +253,29 @@ GlRenderer::GlRenderer() {
         m.count = static_cast<int>(vertices.size());
         meshes_[kind] = m;
     }
+    {
+        // White with an alpha that falls off smoothly from the centre.
+        constexpr int kSize = 64;
+        std::vector<uint8_t> pixels(kSize * kSize * 4, 255);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1;
+                const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+                const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+                const float a = 1 - r * r * (3 - 2 * r);
+                pixels[static_cast<size_t>((y * kSize + x) * 4 + 3)] =
+                    static_cast<uint8_t>(std::lround(255 * a));
+            }
+        glGenTextures(1, &softDot_);
+        glBindTexture(GL_TEXTURE_2D, softDot_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     if (TTF_WasInit() == 0 && TTF_Init() != 0)
         Log::Warning(std::string("Renderer: no text: ") + TTF_GetError());
 }
@@ -210,38 +289,75 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteProgram(meshProgram_);
     glDeleteProgram(uiProgram_);
+    glDeleteProgram(skyProgram_);
+    glDeleteTextures(1, &softDot_);
     if (font_) TTF_CloseFont(static_cast<TTF_Font*>(font_));
 }
 
 void GlRenderer::Draw(int width, int height) {
     ++frame_;
     glViewport(0, 0, width, height);
+    Matrix4 view(1), projection(1);
+    viewProvider()(width, height, view, projection);
+    const Matrix4 vp = projection * view;
+    const Vector3 eye(glm::inverse(view)[3]);
+    // A scene without an Environment keeps its camera's flat background,
+    // the plain light and no fog.
+    const bool outdoors = Environment::Current() != nullptr;
+    const EnvironmentValues environment = Environment::Resolve();
+
     Color sky = Camera::Main() ? Camera::Main()->backgroundColor : Color{0.53f, 0.72f, 0.9f, 1};
+    if (outdoors) sky = environment.skyHorizon;
     glClearColor(sky.r, sky.g, sky.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Matrix4 view(1), projection(1);
-    viewProvider()(width, height, view, projection);
-    Matrix4 vp = projection * view;
+    glDisable(GL_CULL_FACE);
 
     glEnable(GL_DEPTH_TEST);
     // Later material slots draw the same surface again and must pass.
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    DrawMeshes(vp);
+    DrawMeshes(vp, eye, environment, outdoors);
+    if (outdoors) DrawSky(vp, environment);
 
     std::vector<UiDrawItem> items = UiDrawList::Collect();
+    TextFacing::FaceEye(items, eye);
     // Effects and labels in the world are seen through solid geometry's
     // depth but do not hide one another.
     glDepthMask(GL_FALSE);
+    DrawShadows(vp);
     DrawParticles(vp, view);
     DrawUi(items, vp, width, height, true);
     glDisable(GL_DEPTH_TEST);
     DrawUi(items, vp, width, height, false);
     glDepthMask(GL_TRUE);
     ForgetUnused();
+}
+
+void GlRenderer::DrawSky(const Matrix4& vp, const EnvironmentValues& e) {
+    // At the far plane: the depth test keeps it behind every solid shape.
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    glBindVertexArray(uiVao_);
+    const Matrix4 inverse = glm::inverse(vp);
+    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInverseViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(inverse));
+    glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), e.skyTop.r, e.skyTop.g, e.skyTop.b);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), e.skyHorizon.r, e.skyHorizon.g,
+                e.skyHorizon.b);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uBelow"), e.skyBelow.r, e.skyBelow.g,
+                e.skyBelow.b);
+    // One triangle over the whole screen.
+    const float corners[] = {-1, -1, 3, -1, -1, 3};
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glDisableVertexAttribArray(1);
+    glDisableVertexAttribArray(2);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {
@@ -301,24 +417,46 @@ unsigned GlRenderer::Upload(const Texture* texture) {
     return gpu.id;
 }
 
-void GlRenderer::DrawMeshes(const Matrix4& vp) {
+void GlRenderer::DrawMeshes(const Matrix4& vp, const Vector3& eye, const EnvironmentValues& e,
+                            bool fog) {
     glUseProgram(meshProgram_);
     glBindVertexArray(meshVao_);
     GLint mvp = glGetUniformLocation(meshProgram_, "uMvp");
     GLint model = glGetUniformLocation(meshProgram_, "uModel");
+    GLint normalMatrix = glGetUniformLocation(meshProgram_, "uNormalMatrix");
     GLint color = glGetUniformLocation(meshProgram_, "uColor");
     GLint textured = glGetUniformLocation(meshProgram_, "uTextured");
     GLint uvScale = glGetUniformLocation(meshProgram_, "uUvScale");
     GLint uvOffset = glGetUniformLocation(meshProgram_, "uUvOffset");
     glUniform1i(glGetUniformLocation(meshProgram_, "uTexture"), 0);
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uLight"), 1,
-                 glm::value_ptr(glm::normalize(Vector3(0.3f, -1, 0.5f))));
+    auto rgb = [](const Color& c, float k) { return Vector3(c.r, c.g, c.b) * k; };
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uSunDirection"), 1,
+                 glm::value_ptr(e.sunDirection));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uSunColor"), 1,
+                 glm::value_ptr(rgb(e.sunColor, e.sunIntensity)));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uSkyAmbient"), 1,
+                 glm::value_ptr(rgb(e.skyAmbient, e.ambientIntensity)));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uGroundAmbient"), 1,
+                 glm::value_ptr(rgb(e.groundAmbient, e.ambientIntensity)));
+    glUniform1f(glGetUniformLocation(meshProgram_, "uRim"), e.rimIntensity);
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uEye"), 1, glm::value_ptr(eye));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uFogColor"), 1,
+                 glm::value_ptr(rgb(e.skyHorizon, 1)));
+    glUniform2f(glGetUniformLocation(meshProgram_, "uFog"), fog ? e.fogStart : 0,
+                fog ? e.fogEnd : 0);
     auto draw = [&](PrimitiveMesh kind, const Matrix4& world, const Color& c,
                     const Material* material) {
         const Mesh& m = meshes_[kind];
         Matrix4 full = vp * world;
         glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(full));
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(world));
+        // Normals under a stretched shape stay at right angles to its faces.
+        // (A shape flattened to nothing keeps the plain matrix.)
+        const glm::mat3 linear(world);
+        const glm::mat3 normals = std::abs(glm::determinant(linear)) > 1e-12f
+                                      ? glm::transpose(glm::inverse(linear))
+                                      : linear;
+        glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
         glUniform4f(color, c.r, c.g, c.b, c.a);
         unsigned texture = material ? Upload(material->texture.Get()) : 0;
         glUniform1i(textured, texture ? 1 : 0);
@@ -370,6 +508,31 @@ void GlRenderer::DrawMeshes(const Matrix4& vp) {
     glDisableVertexAttribArray(2);
 }
 
+void GlRenderer::DrawShadows(const Matrix4& vp) {
+    glUseProgram(uiProgram_);
+    glBindVertexArray(uiVao_);
+    std::vector<float> v;
+    SceneManager::ForEachScene([&](Scene& scene) {
+        for (auto& root : scene.Roots())
+            ForEachEnabled<BlobShadow>(*root, [&](BlobShadow& shadow) {
+                const Vector3 at = shadow.GetTransform().Position();
+                const BlobShadow::Spot spot = shadow.SpotAt(at.y);
+                if (spot.opacity <= 0 || spot.radius <= 0) return;
+                // Just above the ground, so the ground's depth does not hide it.
+                const float y = shadow.groundHeight + 0.02f, r = spot.radius;
+                const Vector3 corner[4] = {{at.x - r, y, at.z - r},
+                                           {at.x + r, y, at.z - r},
+                                           {at.x + r, y, at.z + r},
+                                           {at.x - r, y, at.z + r}};
+                const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                for (int k : {0, 1, 2, 0, 2, 3})
+                    v.insert(v.end(), {corner[k].x, corner[k].y, corner[k].z, uv[k].x, uv[k].y,
+                                       0.05f, 0.07f, 0.12f, spot.opacity});
+            });
+    });
+    DrawColoredTriangles(v, softDot_, vp);
+}
+
 void GlRenderer::DrawParticles(const Matrix4& vp, const Matrix4& view) {
     glUseProgram(uiProgram_);
     glBindVertexArray(uiVao_);
@@ -378,8 +541,9 @@ void GlRenderer::DrawParticles(const Matrix4& vp, const Matrix4& view) {
     SceneManager::ForEachScene([&](Scene& scene) {
         for (auto& root : scene.Roots())
             ForEachEnabled<ParticleSystem>(*root, [&](ParticleSystem& system) {
-                const unsigned texture =
-                    system.material ? Upload(system.material->texture.Get()) : 0;
+                // Round soft spots unless the effect's material brings a picture.
+                unsigned texture = system.material ? Upload(system.material->texture.Get()) : 0;
+                if (!texture) texture = softDot_;
                 // One batch per system: position, texture coordinate and colour per vertex.
                 std::vector<float> v;
                 v.reserve(system.ParticleCount() * 6 * 9);
@@ -528,6 +692,22 @@ void GlRenderer::DrawText(const UiDrawItem& item, const Matrix4& transform, bool
         Color c = item.color;
         if (piece.hasColor)
             c = {piece.color.r, piece.color.g, piece.color.b, piece.color.a * item.color.a};
+        if (world) {
+            // Numbers in the world get a dark outline (a light one for dark
+            // text), so they read against sky, track and crowd alike.
+            const float luminance = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+            const Color outline = luminance > 0.4f ? Color{0.08f, 0.09f, 0.16f, 0.85f * c.a}
+                                                   : Color{1, 1, 1, 0.85f * c.a};
+            const Vector2 step = Vector2(0.06f * (max.y - min.y)) *
+                                 Vector2(item.size.y / std::max(item.size.x, 1e-6f), 1);
+            for (const Vector2 d : {Vector2(-1, 0), Vector2(1, 0), Vector2(0, -1), Vector2(0, 1),
+                                    Vector2(-0.7f, -0.7f), Vector2(0.7f, -0.7f),
+                                    Vector2(-0.7f, 0.7f), Vector2(0.7f, 0.7f)}) {
+                Vertices o;
+                PushQuad(o, item.corners, min + d * step, max + d * step, {0, 1}, {1, 0});
+                DrawTriangles(o, outline, t->texture, transform);
+            }
+        }
         Vertices v;
         // Text bitmaps run from the top row down.
         PushQuad(v, item.corners, min, max, {0, 1}, {1, 0});

@@ -1,8 +1,11 @@
-// Draws a frame with OpenGL ES 3: every MeshRenderer on an active object seen
-// from the main camera, lit by one directional light and drawn once per
-// material slot, the ropes, then the particles, then the UI draw list
-// (world-space canvases and labels on plain objects in the scene, overlay
-// canvases on top; text through SDL_ttf). Textures are uploaded once per
+// Draws a frame with OpenGL ES 3: the scene's sky (when it has an
+// Environment), every MeshRenderer on an active object seen from the main
+// camera, lit by the environment's sun, hemisphere and rim light, fogged
+// towards the horizon and drawn once per material slot, the ropes, soft
+// shadows under the objects that cast one, then the particles, then the UI
+// draw list (world-space canvases and labels on plain objects in the scene,
+// turned to face the eye and outlined; overlay canvases on top; text through
+// SDL_ttf). Textures are uploaded once per
 // texture asset and shared by every material, sprite and particle that uses
 // them. Needs a current GL context; the window backend owns it.
 #pragma once
@@ -20,6 +23,7 @@
 
 namespace engine {
 
+struct EnvironmentValues;
 struct UiDrawItem;
 class Texture;
 
@@ -57,7 +61,10 @@ private:
     // Five floats per vertex: position, texture coordinate.
     using Vertices = std::vector<float>;
 
-    void DrawMeshes(const Matrix4& viewProjection);
+    void DrawSky(const Matrix4& viewProjection, const EnvironmentValues& environment);
+    void DrawMeshes(const Matrix4& viewProjection, const Vector3& eye,
+                    const EnvironmentValues& environment, bool fog);
+    void DrawShadows(const Matrix4& viewProjection);
     void DrawParticles(const Matrix4& viewProjection, const Matrix4& view);
     void DrawUi(const std::vector<UiDrawItem>& items, const Matrix4& viewProjection, int width,
                 int height, bool world);
@@ -73,8 +80,10 @@ private:
     const TextTexture* Text(const std::string& text, int pixelSize, bool bold, bool italic);
     void ForgetUnused();
 
-    unsigned meshProgram_ = 0, uiProgram_ = 0;
+    unsigned meshProgram_ = 0, uiProgram_ = 0, skyProgram_ = 0;
     unsigned meshVao_ = 0, uiVao_ = 0, uiVbo_ = 0;
+    // A soft round spot: untextured particles and the shadows under objects.
+    unsigned softDot_ = 0;
     std::map<PrimitiveMesh, Mesh> meshes_;
     // Keyed by the texture asset's object slot; the generation tells a new
     // asset in a reused slot from the one uploaded.

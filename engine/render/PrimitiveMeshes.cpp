@@ -50,15 +50,8 @@ std::vector<MeshVertex> Lathe(const std::vector<Vector2>& profile, int segments)
             if (glm::length(n) < 1e-6f) n = glm::cross(d - a, c - a);
             n = glm::length(n) < 1e-6f ? Vector3(0, profile[i + 1].y > profile[i].y ? 1 : -1, 0)
                                        : glm::normalize(n);
-            // Smooth normals for curved walls: point away from the axis.
-            for (int k : {0, 1, 2, 0, 2, 3}) {
-                Vector3 p = corner[k];
-                Vector3 radial(p.x, 0, p.z);
-                Vector3 pn = glm::length(radial) > 1e-4f && std::abs(n.y) < 0.99f
-                                 ? glm::normalize(radial)
-                                 : n;
-                v.push_back({p, pn, t[k]});
-            }
+            // One normal per face: the flat-shaded look of the game's models.
+            for (int k : {0, 1, 2, 0, 2, 3}) v.push_back({corner[k], n, t[k]});
         }
     return v;
 }

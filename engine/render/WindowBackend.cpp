@@ -57,7 +57,13 @@ WindowBackend::WindowBackend(const EngineConfig& config) {
         SDL_Quit();
         throw std::runtime_error("cannot create an OpenGL ES 3 context: " + error);
     }
-    SDL_GL_SetSwapInterval(1);
+    // Frames follow the display: the swap waits for its vertical blank.
+    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(window_), &mode) == 0)
+        displayHz_ = mode.refresh_rate;
+    Log::Message("Window: display " + std::to_string(displayHz_) + " Hz, vsync " +
+                 (vsync_ ? "on" : "off"));
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &dw, &dh);
     Screen::SetSize(dw, dh);
@@ -73,9 +79,24 @@ WindowBackend::~WindowBackend() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+int WindowBackend::PacingRate(int target, int screenRate, int displayHz, bool vsync) {
+    if (vsync) {
+        // The swap paces frames at the display's rate; a target that asks
+        // for the screen's reported rate (or none) means just that. Only a
+        // lower rate chosen on purpose needs the limiter.
+        if (target <= 0 || target == screenRate) return 0;
+        if (displayHz > 0 && target >= displayHz) return 0;
+        return target;
+    }
+    // No vertical blank to wait for: pace to the target, else the display.
+    if (target > 0) return target;
+    return displayHz > 0 ? displayHz : 60;
+}
+
 double WindowBackend::NextFrameDelta() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    int target = Application::TargetFrameRate();
+    const int target =
+        PacingRate(Application::TargetFrameRate(), Screen::RefreshRate(), displayHz_, vsync_);
     if (target > 0) {
         // Sleep most of the remaining frame, then spin the last millisecond.
         const double interval = 1.0 / target;

@@ -1,8 +1,10 @@
-// Makes the game screens' sprites as PNG files, or checks that the files in a
-// folder still are what it makes:
+// Makes the game screens' sprites (or, with --set track, the track's
+// textures) as PNG files, or checks that the files in a folder still are
+// what it makes:
 //
 //     arvelle-spritegen assets/Resources/UI/Textures          # write
 //     arvelle-spritegen --check assets/Resources/UI/Textures  # compare, exit 1 on a difference
+//     arvelle-spritegen --set track assets/Resources/Track/Textures
 //
 // Every picture is drawn from shapes in code, so the same program always
 // makes the same pixels; the comparison allows one step per channel for
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "Art.h"
+#include "TrackArt.h"
 
 namespace {
 
@@ -61,14 +64,29 @@ std::vector<uint8_t> Read(const std::string& path, int& width, int& height) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool check = argc == 3 && std::string(argv[1]) == "--check";
-    if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: arvelle-spritegen [--check] FOLDER\n");
+    bool check = false, bad = argc < 2;
+    const std::vector<spritegen::Art>* set = &AllArt();
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--check") {
+            check = true;
+        } else if (option == "--set" && i + 2 < argc) {
+            const std::string name = argv[++i];
+            if (name == "track")
+                set = &spritegen::TrackArt();
+            else if (name != "ui")
+                bad = true;
+        } else {
+            bad = true;
+        }
+    }
+    if (bad) {
+        std::fprintf(stderr, "usage: arvelle-spritegen [--check] [--set ui|track] FOLDER\n");
         return 2;
     }
     std::string folder = argv[argc - 1];
     int failures = 0;
-    for (const auto& art : AllArt()) {
+    for (const auto& art : *set) {
         Raster raster(art.width, art.height);
         art.draw(raster);
         std::string path = folder + "/" + art.name + ".png";
@@ -92,7 +110,7 @@ int main(int argc, char** argv) {
         }
     }
     if (failures == 0)
-        std::printf("arvelle-spritegen: %zu sprites %s\n", AllArt().size(),
+        std::printf("arvelle-spritegen: %zu sprites %s\n", set->size(),
                     check ? "match" : "written");
     return failures == 0 ? 0 : 1;
 }
