@@ -22,6 +22,9 @@ using detail::RoutineSlot;
 using detail::RoutineState;
 using detail::RoutineWake;
 
+// How many slots ahead of the one it resumes the pass fetches a frame.
+constexpr size_t kFetchAhead = 8;
+
 // Who owns a slot's routine, apart from the slots the per-frame pass reads.
 // Ids grow with every start, so the lists, kept in start order, are also
 // sorted by id.
@@ -70,21 +73,6 @@ State& state() {
 // what is left at reset is the routines of objects that still exist.
 const bool kResetRegistered =
     StaticState::OnReset(ResetStage::Work, [] { RoutineScheduler::Reset(); });
-
-Routine::promise_type& PromiseOf(const RoutineSlot& slot) {
-    return Routine::Handle::from_address(slot.Handle().address()).promise();
-}
-
-// The waits write through the promise's slot pointer and the list bases;
-// after the lists moved, every live routine learns where its slot is.
-void Publish(State& s, bool moved) {
-    detail::routineSlots = s.slots.data();
-    detail::routineStates = s.states.data();
-    detail::routineWakes = s.wakes.data();
-    if (!moved) return;
-    for (size_t i = 0; i < s.slots.size(); ++i)
-        if (!(s.states[i].flags & detail::kRoutineDead)) PromiseOf(s.slots[i]).slot = &s.slots[i];
-}
 
 // Keeps the slot's tag in step with its state.
 void SetFlags(State& s, size_t index, uint8_t flags) {
@@ -142,13 +130,30 @@ void Kill(State& s, size_t index) {
     End(s, index);
 }
 
-// Settles a slot just resumed: its wait has written the slot by the time it
-// returns; one that ended or was stopped meanwhile ends.
-inline void Settle(State& s, size_t index) {
-    // The list may have grown (and moved) while the routine ran.
-    if (s.slots[index].Tag() == RoutineSlot::kFlagged &&
-        (s.states[index].flags & ~detail::kRoutineFresh) != 0)
+// Takes what a routine reported as it suspended into its slot; one that
+// ended, or was stopped while it ran, ends. The lists may have grown (and
+// moved) while it ran.
+void Rearm(State& s, size_t index, uint8_t armed) {
+    RoutineState& st = s.states[index];
+    if (armed == detail::kRoutineArmedDone) {
+        st.flags |= detail::kRoutineDone;
+    } else {
+        st.kind = static_cast<RoutineWait::Kind>(armed);
+        if (st.kind != RoutineWait::Kind::NextFrame) s.wakes[index] = detail::routineArmedWake;
+    }
+    if ((st.flags & ~detail::kRoutineFresh) != 0) {
         End(s, index);
+        return;
+    }
+    SetFlags(s, index, st.flags);
+}
+
+// After each resume. The common case, a routine that waited for the next
+// frame and waits for it again, leaves its slot as it is.
+inline void Settle(State& s, size_t index) {
+    const uint8_t armed = detail::routineArmed;
+    if ((s.slots[index].Tag() | armed) == 0) return;
+    Rearm(s, index, armed);
 }
 
 bool PredicateHolds(State& s, size_t index) {
@@ -187,7 +192,6 @@ void Compact(State& s) {
             s.states[kept] = s.states[i];
             s.wakes[kept] = s.wakes[i];
             s.owners[kept] = s.owners[i];
-            PromiseOf(s.slots[kept]).slot = &s.slots[kept];
         }
         ++kept;
     }
@@ -225,14 +229,11 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour& owner) {
     }
     const uint64_t id = s.nextId++;
     const size_t index = s.slots.size();
-    const RoutineSlot* before = s.slots.data();
     s.slots.push_back({reinterpret_cast<uintptr_t>(h.address()) | RoutineSlot::kFlagged});
     s.states.push_back({RoutineWait::Kind::NextFrame, detail::kRoutineFresh});
     s.wakes.push_back({0.0});
     s.owners.push_back({&owner, id});
     s.fresh.push_back({id, Time::frameCount});
-    h.promise().slot = &s.slots[index];
-    Publish(s, s.slots.data() != before);
     RoutineOwnerAccess::Ids(owner).push_back(id);
     // It runs at once, up to its first wait, inside whatever started it.
     Resuming me{index, s.resuming};
@@ -273,7 +274,13 @@ void RoutineScheduler::Tick() {
     const size_t count = s.slots.size();
     const double time = Time::time;
     const double unscaled = Time::unscaledTime;
+    // The frames lie wherever the heap put them: fetch the frame a few
+    // slots ahead while this one runs, so a resume does not wait for memory.
+    // An ended slot's word is the bare tag, a harmless address to fetch.
     for (size_t i = 0; i < count; ++i) {
+        if (i + kFetchAhead < count)
+            __builtin_prefetch(reinterpret_cast<const void*>(s.slots[i + kFetchAhead].word &
+                                                             ~RoutineSlot::kTagBits));
         // The common case, a routine waiting for the next frame, costs one
         // test of its tag; ended slots and routines started this frame are
         // flagged.
@@ -325,7 +332,6 @@ void RoutineScheduler::Reset() {
     s.wakes.clear();
     s.fresh.clear();
     s.dead = 0;
-    Publish(s, false);
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].Handle()) RoutineOwnerAccess::Ids(*owners[i].owner).clear();
     for (size_t i = 0; i < slots.size(); ++i)

@@ -34,9 +34,9 @@ namespace engine {
 
 class Behaviour;
 
-// What a suspended routine waits for. The waits write it straight into the
-// routine's slot in the scheduler's dense list, so resuming a routine never
-// reads anything back from its coroutine frame.
+// What a suspended routine waits for. The waits hand it to the scheduler,
+// which keeps it in the routine's slot in its dense list, so resuming a
+// routine never reads anything back from its coroutine frame.
 struct RoutineWait {
     enum class Kind : uint8_t { NextFrame, Scaled, Unscaled, Until, Task };
 };
@@ -78,27 +78,24 @@ union RoutineWake {
     const TaskStateBase* task;
 };
 
-// Where the scheduler's lists are now (they move as they grow).
-inline RoutineSlot* routineSlots = nullptr;
-inline RoutineState* routineStates = nullptr;
-inline RoutineWake* routineWakes = nullptr;
+// What the routine being resumed asked for as it suspended: its wait's kind
+// (and the wake condition of one that has any), or that it ended. Only the
+// scheduler resumes a routine, and it reads these as soon as the resume
+// returns, so a wait is a store or two and the coroutine frame holds nothing
+// for the scheduler.
+inline uint8_t routineArmed = 0;
+inline RoutineWake routineArmedWake{0.0};
+constexpr uint8_t kRoutineArmedDone = 0xff;
 
-// A routine that waits as it did last time leaves everything untouched, so
-// the scheduler's pass only reads the list.
-inline void ArmSlot(RoutineSlot* slot, RoutineWait::Kind kind) {
-    const auto tag = static_cast<uintptr_t>(kind);
-    if (slot->Tag() == tag) return;
-    RoutineState& state = routineStates[slot - routineSlots];
-    state.kind = kind;
-    if (state.flags == 0) slot->SetTag(tag);
+inline void ArmSlot(RoutineWait::Kind kind) {
+    routineArmed = static_cast<uint8_t>(kind);
 }
-inline RoutineWake& ArmWake(RoutineSlot* slot, RoutineWait::Kind kind) {
-    ArmSlot(slot, kind);
-    return routineWakes[slot - routineSlots];
+inline RoutineWake& ArmWake(RoutineWait::Kind kind) {
+    ArmSlot(kind);
+    return routineArmedWake;
 }
-inline void MarkDone(RoutineSlot* slot) {
-    routineStates[slot - routineSlots].flags |= kRoutineDone;
-    slot->SetTag(RoutineSlot::kFlagged);
+inline void MarkDone() {
+    routineArmed = kRoutineArmedDone;
 }
 
 }  // namespace detail
@@ -120,20 +117,19 @@ class RoutineTaskWait;
 
 class Routine {
 public:
+    // The promise holds nothing: a frame is as small as its locals allow, and
+    // the scheduler's pass reads as little memory as it can.
     struct promise_type {
-        // The routine's slot in the scheduler's list, set when it starts and
-        // kept up to date whenever the list moves.
-        detail::RoutineSlot* slot = nullptr;
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        // Ending marks the slot, so the scheduler learns it without touching
-        // the frame.
+        // Ending is reported like a wait, so the scheduler learns it without
+        // touching the frame.
         struct Ended {
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<promise_type> h) const noexcept {
-                detail::MarkDone(h.promise().slot);
+            void await_suspend(std::coroutine_handle<promise_type>) const noexcept {
+                detail::MarkDone();
             }
             void await_resume() const noexcept {}
         };
@@ -181,12 +177,11 @@ struct WaitForSeconds {
     explicit WaitForSeconds(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept {
+    void await_suspend(Routine::Handle) const noexcept {
         if (seconds > 0)
-            detail::ArmWake(h.promise().slot, RoutineWait::Kind::Scaled).time =
-                Time::time + seconds;
+            detail::ArmWake(RoutineWait::Kind::Scaled).time = Time::time + seconds;
         else
-            detail::ArmSlot(h.promise().slot, RoutineWait::Kind::NextFrame);
+            detail::ArmSlot(RoutineWait::Kind::NextFrame);
     }
     void await_resume() const noexcept {}
 };
@@ -197,12 +192,11 @@ struct WaitForSecondsRealtime {
     explicit WaitForSecondsRealtime(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept {
+    void await_suspend(Routine::Handle) const noexcept {
         if (seconds > 0)
-            detail::ArmWake(h.promise().slot, RoutineWait::Kind::Unscaled).time =
-                Time::unscaledTime + seconds;
+            detail::ArmWake(RoutineWait::Kind::Unscaled).time = Time::unscaledTime + seconds;
         else
-            detail::ArmSlot(h.promise().slot, RoutineWait::Kind::NextFrame);
+            detail::ArmSlot(RoutineWait::Kind::NextFrame);
     }
     void await_resume() const noexcept {}
 };
@@ -210,8 +204,8 @@ struct WaitForSecondsRealtime {
 struct WaitForNextFrame {
     using RoutineWaitTag = void;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept {
-        detail::ArmSlot(h.promise().slot, RoutineWait::Kind::NextFrame);
+    void await_suspend(Routine::Handle) const noexcept {
+        detail::ArmSlot(RoutineWait::Kind::NextFrame);
     }
     void await_resume() const noexcept {}
 };
@@ -223,8 +217,8 @@ struct WaitUntil {
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) noexcept {
-        detail::ArmWake(h.promise().slot, RoutineWait::Kind::Until).predicate = &predicate;
+    void await_suspend(Routine::Handle) noexcept {
+        detail::ArmWake(RoutineWait::Kind::Until).predicate = &predicate;
     }
     void await_resume() const noexcept {}
 };
@@ -238,8 +232,8 @@ class RoutineTaskWait {
 public:
     explicit RoutineTaskWait(Task<T> task) : task_(std::move(task)) {}
     bool await_ready() const noexcept { return !task_.IsValid() || task_.IsCompleted(); }
-    void await_suspend(Routine::Handle h) const noexcept {
-        detail::ArmWake(h.promise().slot, RoutineWait::Kind::Task).task = task_.StateForWait();
+    void await_suspend(Routine::Handle) const noexcept {
+        detail::ArmWake(RoutineWait::Kind::Task).task = task_.StateForWait();
     }
     decltype(auto) await_resume() {
         if (!task_.IsValid()) throw std::logic_error("a routine waited for an invalid task");

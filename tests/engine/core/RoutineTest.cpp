@@ -377,3 +377,50 @@ TEST(RoutineScheduler, ARoutineStartedAnywhereInAFrameFirstResumesInTheNext) {
             for (int t : ticks) EXPECT_EQ(t, 4) << "the other routines ran every frame";
         }
 }
+
+// A routine that starts others while it runs keeps its own wait: each of the
+// routines it started runs to its first wait inside it, and the wait each
+// one began (a different kind every time) holds for that routine alone;
+// due in the same frame, they resume in start order.
+namespace {
+
+void Note(std::vector<std::string>& log, const char* what) {
+    log.push_back(std::string(what) + "@" + std::to_string(Time::frameCount));
+}
+
+Routine Gated(std::vector<std::string>& log, const bool& open) {
+    co_await WaitUntil([&open] { return open; });
+    Note(log, "gated");
+}
+
+Routine Quick(std::vector<std::string>& log) {
+    Note(log, "quick");  // ends without waiting
+    co_return;
+}
+
+Routine Starter(Probe& self, std::vector<std::string>& log, const bool& open) {
+    co_await WaitForNextFrame{};
+    self.StartRoutine(Gated(log, open));
+    self.StartRoutine(Quick(log));
+    co_await WaitForSeconds(0.5);
+    Note(log, "starter");
+}
+
+}  // namespace
+
+TEST(RoutineScheduler, RoutinesStartedInsideARoutineKeepTheirOwnWaits) {
+    HarnessOptions options;
+    options.frameTime = 0.25;
+    Harness h(options);
+    auto& p = SceneObject::Create("O").AddComponent<Probe>("p");
+    std::vector<std::string> log;
+    bool open = false;
+    p.StartRoutine(Starter(p, log, open));
+    h.Step();  // frame 1: the starter starts the two others
+    h.Step();  // frame 2: the gate is still shut; 0.25 s of the 0.5 s passed
+    EXPECT_EQ(log, (std::vector<std::string>{"quick@1"}));
+    open = true;
+    h.Step(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"quick@1", "starter@3", "gated@3"}));
+    EXPECT_EQ(RoutineScheduler::Count(), 0u);
+}
