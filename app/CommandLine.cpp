@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -137,6 +138,25 @@ std::string ParseCollector(const std::string& option, const std::string& text) {
     return text;
 }
 
+// An output file of a given kind: the extension tells a reader what it holds.
+std::string ParseOutput(const std::string& option, const std::string& text, const char* extension) {
+    const std::string ext = extension;
+    if (text.size() <= ext.size() || text.compare(text.size() - ext.size(), ext.size(), ext) != 0)
+        throw CommandLine::Error(option + " expects a file name ending in " + ext + ", got \"" +
+                                 text + "\"");
+    return text;
+}
+
+// Two names of one file: the same path once made absolute and normal, or
+// two links to one existing file.
+bool SameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal())
+        return true;
+    return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
+}
+
 CommandLine::Network ParseNetwork(const std::string& option, const std::string& text) {
     if (text == "real") return CommandLine::Network::Real;
     if (text == "offline") return CommandLine::Network::Offline;
@@ -168,6 +188,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         {"--collector", [&](auto& o, auto& v) { cl.collector = ParseCollector(o, v); }},
         {"--screenshot", [&](auto& o, auto& v) { cl.screenshot = ParsePath(o, v); }},
         {"--profile", [&](auto& o, auto& v) { cl.profile = ParsePath(o, v); }},
+        {"--levels",
+         [&](auto& o, auto& v) {
+             cl.levels = Whole<uint64_t>(v, 1);
+             if (!cl.levels)
+                 throw Error(o + " expects a whole number of 1 or more, got \"" + v + "\"");
+         }},
+        {"--report", [&](auto& o, auto& v) { cl.report = ParseOutput(o, v, ".json"); }},
+        {"--report-plot", [&](auto& o, auto& v) { cl.reportPlot = ParseOutput(o, v, ".png"); }},
+        {"--record", [&](auto& o, auto& v) { cl.record = ParsePath(o, v); }},
         {"--device-id", [&](auto& o, auto& v) { cl.deviceId = ParseIdentifier(o, v); }},
         {"--sdk-int",
          [&](auto& o, auto& v) { cl.sdkInt = ParseInt(o, v, 1, "an API level of 1 or more"); }},
@@ -183,8 +212,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
          }},
         {"--dpi", [&](auto& o, auto& v) { cl.dpi = ParseDpi(o, v); }},
     };
-    const std::map<std::string, bool*> flags = {
-        {"--headless", &cl.headless}, {"--help", &cl.help}, {"-h", &cl.help}};
+    const std::map<std::string, bool*> flags = {{"--headless", &cl.headless},
+                                                {"--help", &cl.help},
+                                                {"-h", &cl.help},
+                                                {"--autoplay", &cl.autoplay}};
 
     std::set<std::string> seen;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -220,6 +251,17 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             throw Error("--collector needs the network; it does not go with --network offline");
         cl.network = Network::Real;
     }
+    if (cl.autoplay && !cl.script.empty())
+        throw Error("--autoplay plays by itself; it does not go with --script");
+    // A recording that overwrites what the run reads or writes loses it.
+    for (const auto& [name, other] : {std::pair{"--script", &cl.script},
+                                      {"--report", &cl.report},
+                                      {"--report-plot", &cl.reportPlot}})
+        if (!cl.record.empty() && !other->empty() && SameFile(cl.record, *other))
+            throw Error(std::string("--record and ") + name + " name the same file \"" + cl.record +
+                        "\"");
+    if (!cl.report.empty() && !cl.reportPlot.empty() && SameFile(cl.report, cl.reportPlot))
+        throw Error("--report and --report-plot name the same file \"" + cl.report + "\"");
     if (!cl.screenshot.empty() && cl.headless)
         throw Error("--screenshot saves a window's frame and cannot be used with --headless");
     if (safeArea) {
@@ -269,6 +311,19 @@ Runs the game in a window, or without one with --headless.
   --screenshot FILE   save the window's last frame as a PNG when the run ends
   --profile FILE      write the time of every frame phase as a trace (Chrome
                       trace-event JSON, opened by Perfetto) when the run ends
+  --autoplay          the game plays itself: accepts the consent panel, buys
+                      upgrades, taps to start, steers through the gates that
+                      help and around obstacles, continues after each level
+  --levels N          stop once N levels have ended (won, failed or restarted)
+  --report FILE.json  write what happened in each level (result, duration,
+                      money earned, arrows fired and collected, upgrades
+                      bought with their prices) and the totals
+  --report-plot FILE.png
+                      draw the money earned per level against the upgrade
+                      prices each level met
+  --record FILE       write the run's input as an input script; playing it
+                      with --script FILE --headless and the same --seed
+                      repeats the run
   --help              show this text
 
 Platform facts (defaults: the machine's device id, SDK 33, 1080x1920, the whole

@@ -52,6 +52,17 @@ public:
     // The run's frame phases as a Chrome trace-event JSON file.
     std::string profile;
 
+    // The game plays itself: screens, upgrades and steering.
+    bool autoplay = false;
+    // Stop once this many levels have ended (won, failed or restarted).
+    std::optional<uint64_t> levels;
+    // Per level: result, duration, money, arrows, upgrades; JSON.
+    std::string report;
+    // The report drawn as a PNG plot: money per level against upgrade prices.
+    std::string reportPlot;
+    // The run's input written as an input script.
+    std::string record;
+
     // Platform facts; those not given keep the engine's defaults. The safe
     // area lies within the screen size (checked once every option is read).
     std::optional<std::string> deviceId;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -161,30 +162,42 @@ InputScript InputScript::FromText(const std::string& text, const std::string& fi
     return script;
 }
 
-void InputScript::PlayUntil(double unscaledTime) {
+void InputScript::PlayUntil(double unscaledTime, const Around& around) {
     while (next_ < actions_.size() && actions_[next_].at <= unscaledTime) {
         const size_t index = next_++;
-        Perform(actions_[index], index);
+        if (around)
+            around(actions_[index], [&] { Perform(actions_[index], index); });
+        else
+            Perform(actions_[index], index);
     }
 }
 
 void InputScript::Perform(const Action& action, size_t index) {
-    auto pixels = [](engine::Vector2 fraction) {
-        return engine::Vector2(fraction.x * static_cast<float>(engine::Screen::Width()),
-                               fraction.y * static_cast<float>(engine::Screen::Height()));
-    };
+    try {
+        Apply(action, pointer_);
+    } catch (const engine::DebugOptionError& e) {
+        throw DataError(file_, "/" + std::to_string(index), e.what());
+    }
+}
+
+engine::Vector2 InputScript::Pixels(engine::Vector2 fraction) {
+    return engine::Vector2(fraction.x * static_cast<float>(engine::Screen::Width()),
+                           fraction.y * static_cast<float>(engine::Screen::Height()));
+}
+
+void InputScript::Apply(const Action& action, engine::Vector2& pointer) {
     switch (action.kind) {
         case Kind::PointerDown:
-            pointer_ = pixels(action.position);
-            engine::Input::SetPointer(true, pointer_);
+            pointer = Pixels(action.position);
+            engine::Input::SetPointer(true, pointer);
             break;
         case Kind::PointerMove:
-            pointer_ = pixels(action.position);
-            engine::Input::SetPointerPosition(pointer_);
+            pointer = Pixels(action.position);
+            engine::Input::SetPointerPosition(pointer);
             break;
         case Kind::PointerUp:
-            if (action.hasPosition) pointer_ = pixels(action.position);
-            engine::Input::SetPointer(false, pointer_);
+            if (action.hasPosition) pointer = Pixels(action.position);
+            engine::Input::SetPointer(false, pointer);
             break;
         case Kind::Click:
             if (!engine::Input::ClickObject(action.path))
@@ -215,13 +228,38 @@ void InputScript::Perform(const Action& action, size_t index) {
             engine::WallClock::Advance(action.advance);
             break;
         case Kind::Debug:
-            try {
-                engine::DebugOptions::Press(action.category, action.name);
-            } catch (const engine::DebugOptionError& e) {
-                throw DataError(file_, "/" + std::to_string(index), e.what());
-            }
+            engine::DebugOptions::Press(action.category, action.name);
             break;
     }
+}
+
+engine::Json InputScript::ToJson(const Action& action) {
+    engine::Json node = engine::Json::object();
+    node["at"] = action.at;
+    for (auto& [name, schema] : Schemas())
+        if (schema.kind == action.kind) node["action"] = name;
+    if (action.hasPosition) {
+        node["x"] = action.position.x;
+        node["y"] = action.position.y;
+    }
+    switch (action.kind) {
+        case Kind::Click:
+            node["path"] = action.path;
+            break;
+        case Kind::Clock:
+            node["advance"] = action.advance;
+            break;
+        case Kind::Debug:
+            node["category"] = action.category;
+            node["name"] = action.name;
+            break;
+        case Kind::Key:
+            node["key"] = action.key;
+            break;
+        default:
+            break;
+    }
+    return node;
 }
 
 }  // namespace app

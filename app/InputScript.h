@@ -20,9 +20,11 @@
 // and releases a key (named as the window names it) before the next frame.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/base/DataFile.h"
 #include "engine/base/Math.h"
 
 namespace app {
@@ -58,8 +60,19 @@ public:
     static InputScript FromFile(const std::string& file);
     static InputScript FromText(const std::string& text, const std::string& file);
 
+    // Performs one action now, as a script would; `pointer` is the last raw
+    // pointer position in pixels (a pointerUp without a place keeps it).
+    // Pressing an unknown debug option throws engine::DebugOptionError.
+    static void Apply(const Action& action, engine::Vector2& pointer);
+    // A screen fraction in pixels of the current screen.
+    static engine::Vector2 Pixels(engine::Vector2 fraction);
+    // The action as a script holds it; FromText reads it back unchanged.
+    static engine::Json ToJson(const Action& action);
+
     // Performs, in order, every action due at or before `unscaledTime`.
-    void PlayUntil(double unscaledTime);
+    // `around`, when given, runs each one (a recorder writes it down).
+    using Around = std::function<void(const Action&, const std::function<void()>& perform)>;
+    void PlayUntil(double unscaledTime, const Around& around = {});
     bool Finished() const { return next_ >= actions_.size(); }
     const std::vector<Action>& Actions() const { return actions_; }
 

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
+#include "app/ReportPlot.h"
 #include "engine/base/DataError.h"
 #include "engine/base/Log.h"
 #include "engine/base/Profiler.h"
@@ -16,6 +18,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/AndroidBridge.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/CurlHttpTransport.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Folders.h"
@@ -121,6 +124,15 @@ int Player::Run() {
         if (e.type == engine::LogType::Warning) ++warnings;
     });
 
+    if (options_.autoplay || options_.levels || !options_.report.empty() ||
+        !options_.reportPlot.empty()) {
+        // Listening from before the boot, so the first level counts.
+        report_ = std::make_unique<LevelReport>();
+        report_->Attach();
+    }
+    if (options_.autoplay) autoplay_ = std::make_unique<Autoplay>(*report_);
+    if (!options_.record.empty()) recorder_ = std::make_unique<Recorder>();
+
     // The framework's lifecycle hub runs its stages at the engine's start-up
     // points.
     Brightloom::LoomApp::AttachToEngine();
@@ -139,10 +151,11 @@ int Player::Run() {
     }
 
     if (options_.safeArea && !options_.headless) WarnIfSafeAreaOutsideWindow();
+    if (recorder_) recorder_->Attach();
 
     try {
         for (;;) {
-            if (script_) script_->PlayUntil(engine::Time::unscaledTime);
+            BetweenFrames();
             if (engine::Engine::ShouldQuit() || interrupted || LimitReached()) break;
             engine::Engine::Frame();
             ++frames_;
@@ -161,6 +174,10 @@ int Player::Run() {
         return 1;
     }
     size_t objects = CountSceneObjects();
+    if (!WriteOutputs()) {
+        engine::Engine::Shutdown();
+        return 1;
+    }
     if (!options_.screenshot.empty()) {
         try {
             engine::Screenshot::Save();
@@ -181,6 +198,66 @@ int Player::Run() {
     std::cout << Summary() << ", " << Plural(objects, "object") << ", " << Plural(errors, "error")
               << ", " << Plural(warnings, "warning") << std::endl;
     return 0;
+}
+
+void Player::BetweenFrames() {
+    const double now = engine::Time::unscaledTime;
+    if (recorder_) recorder_->BeginFrame(now);
+    if (report_) report_->Sample();
+    if (script_) {
+        if (recorder_)
+            script_->PlayUntil(now, [this](const InputScript::Action& a, const auto& perform) {
+                recorder_->Wrap(a, perform);
+            });
+        else
+            script_->PlayUntil(now);
+    }
+    if (engine::Engine::ShouldQuit()) return;
+    if (autoplay_)
+        if (auto action = autoplay_->Next(now)) {
+            if (recorder_)
+                recorder_->Perform(*action, pointer_);
+            else
+                InputScript::Apply(*action, pointer_);
+        }
+    if (options_.levels && report_->LevelEnds() >= *options_.levels &&
+        !engine::Engine::ShouldQuit()) {
+        engine::Log::Message("arvelle: " + Plural(report_->LevelEnds(), "level") +
+                             " ended; stopping");
+        engine::Application::Quit();
+    }
+}
+
+bool Player::WriteOutputs() {
+    std::string error;
+    if (report_) {
+        report_->Close();
+        report_->Detach();
+        const engine::Json report = report_->ToJson(options_.autoplay, options_.seed.has_value(),
+                                                    options_.seed.value_or(0));
+        const auto& totals = report["totals"];
+        engine::Log::Message("arvelle: " + Plural(totals["levels"].get<int>(), "level") + ", " +
+                             std::to_string(totals["won"].get<int>()) + " won, " +
+                             std::to_string(totals["failed"].get<int>()) + " failed, " +
+                             std::to_string(totals["moneyEarned"].get<int>()) + " money earned");
+        if (!options_.report.empty() && !LevelReport::WriteFile(options_.report, report, error)) {
+            std::cerr << "arvelle: cannot write the report: " << error << "\n";
+            return false;
+        }
+        if (!options_.reportPlot.empty() &&
+            !ReportPlot::WriteFile(options_.reportPlot, report, error)) {
+            std::cerr << "arvelle: cannot draw the report plot: " << error << "\n";
+            return false;
+        }
+    }
+    if (recorder_) {
+        recorder_->Detach();
+        if (!recorder_->Write(options_.record, engine::Time::unscaledTime, error)) {
+            std::cerr << "arvelle: cannot write the recording: " << error << "\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 std::shared_ptr<engine::HttpTransport> Player::HttpTransportFor(const CommandLine& options) {

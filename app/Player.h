@@ -10,8 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
+#include "app/LevelReport.h"
+#include "app/Recorder.h"
 #include "engine/platform/HttpTransport.h"
 
 namespace app {
@@ -32,10 +35,19 @@ private:
     void WarnIfSafeAreaOutsideWindow() const;
     bool LimitReached() const;
     std::string Summary() const;
+    // Between two frames: the report, the script, the autoplay, the level limit.
+    void BetweenFrames();
+    // The report, its plot and the recording, once the run is over. False
+    // after a line on stderr when one cannot be written.
+    bool WriteOutputs();
 
     CommandLine options_;
     std::optional<InputScript> script_;
     uint64_t frames_ = 0;
+    std::unique_ptr<LevelReport> report_;
+    std::unique_ptr<Autoplay> autoplay_;
+    std::unique_ptr<Recorder> recorder_;
+    engine::Vector2 pointer_{0, 0};  // the autoplay's last pointer position, pixels
 };
 
 }  // namespace app

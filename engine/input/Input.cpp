@@ -30,6 +30,15 @@ std::function<bool(const std::string&)>& clickHandler() {
     return h;
 }
 
+std::function<void(const Input::Change&)>& observer() {
+    static std::function<void(const Input::Change&)> o;
+    return o;
+}
+
+void Tell(Input::Change::Kind kind, Vector2 position, const std::string& key = {}) {
+    if (observer()) observer()({kind, position, key});
+}
+
 State& state() {
     static State s;
     return s;
@@ -50,12 +59,21 @@ Vector2 Input::PointerPosition() {
     return state().position;
 }
 
+void Input::SetObserver(std::function<void(const Change&)> o) {
+    observer() = std::move(o);
+}
+
 void Input::SetPointer(bool down, Vector2 position) {
     auto& s = state();
-    if (down && !s.rawDown) s.pressedSinceSample = true;
-    if (!down && s.rawDown) s.releasedSinceSample = true;
+    const bool pressed = down && !s.rawDown, released = !down && s.rawDown;
+    const bool moved = position.x != s.rawPosition.x || position.y != s.rawPosition.y;
+    if (pressed) s.pressedSinceSample = true;
+    if (released) s.releasedSinceSample = true;
     s.rawDown = down;
     s.rawPosition = position;
+    if (pressed) Tell(Change::Kind::PointerDown, position);
+    if (released) Tell(Change::Kind::PointerUp, position);
+    if (!pressed && !released && moved) Tell(Change::Kind::PointerMove, position);
 }
 
 bool Input::ClickObject(const std::string& path) {
@@ -85,14 +103,18 @@ void Input::SetKey(const std::string& key, bool down) {
         if (s.keysDown.insert(key).second) {
             s.keyPressedSinceSample = true;
             s.keysPressedSinceSample.insert(key);
+            Tell(Change::Kind::KeyDown, s.rawPosition, key);
         }
-    } else {
-        s.keysDown.erase(key);
+    } else if (s.keysDown.erase(key) != 0) {
+        Tell(Change::Kind::KeyUp, s.rawPosition, key);
     }
 }
 
 void Input::SetPointerPosition(Vector2 position) {
-    state().rawPosition = position;
+    auto& s = state();
+    const bool moved = position.x != s.rawPosition.x || position.y != s.rawPosition.y;
+    s.rawPosition = position;
+    if (moved) Tell(Change::Kind::PointerMove, position);
 }
 
 void Input::Sample() {
@@ -112,6 +134,7 @@ void Input::Sample() {
 
 void Input::Reset() {
     state() = State{};
+    observer() = nullptr;
 }
 
 }  // namespace engine

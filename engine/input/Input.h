@@ -37,6 +37,18 @@ public:
     static void SetKey(const std::string& key, bool down);
     static void SetClickHandler(std::function<bool(const std::string&)> handler);
 
+    // A raw change as reported through Set*, for a recorder that writes a
+    // run's input down. Presses and releases of the pointer and of keys, and
+    // pointer moves (a press or release that changes nothing is not told).
+    struct Change {
+        enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp };
+        Kind kind = Kind::PointerMove;
+        Vector2 position{0, 0};  // pixels
+        std::string key;
+    };
+    // One observer at a time; an empty function removes it.
+    static void SetObserver(std::function<void(const Change&)> observer);
+
     static void SetPointer(bool down, Vector2 position);
     static void SetPointerPosition(Vector2 position);
     static void Sample();

@@ -11,11 +11,12 @@ TEST(CommandLine, HelpListsTheOptions) {
     auto r = p.Run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option :
-         {"--headless",     "--dt",          "--frames",   "--seconds",      "--seed",
-          "--data-dir",     "--cache-dir",   "--scene",    "--script",       "--log",
-          "--help",         "--device-id",   "--sdk-int",  "--screen",       "--safe-area",
-          "--refresh-rate", "--dpi",         "--clock",    "--sdk-scenario", "--assets",
-          "--network",      "--http-script", "--collector"})
+         {"--headless",     "--dt",          "--frames",    "--seconds",      "--seed",
+          "--data-dir",     "--cache-dir",   "--scene",     "--script",       "--log",
+          "--help",         "--device-id",   "--sdk-int",   "--screen",       "--safe-area",
+          "--refresh-rate", "--dpi",         "--clock",     "--sdk-scenario", "--assets",
+          "--network",      "--http-script", "--collector", "--autoplay",     "--levels",
+          "--report",       "--report-plot", "--record"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(r.err, "");
 }
@@ -90,6 +91,21 @@ TEST(CommandLine, BadArgumentsGiveOneLineAndExitCode2) {
          "--http-script answers every request itself; it does not go with --network"},
         {{"--network", "offline", "--http-script", "r.json"},
          "--http-script answers every request itself"},
+        {{"--autoplay=yes"}, "--autoplay takes no value"},
+        {{"--levels", "0"}, "--levels expects a whole number of 1 or more, got \"0\""},
+        {{"--levels", "ten"}, "--levels expects a whole number of 1 or more, got \"ten\""},
+        {{"--levels"}, "--levels needs a value"},
+        {{"--report", "r.txt"}, "--report expects a file name ending in .json, got \"r.txt\""},
+        {{"--report", ".json"}, "--report expects a file name ending in .json"},
+        {{"--report-plot", "plot.jpg"},
+         "--report-plot expects a file name ending in .png, got \"plot.jpg\""},
+        {{"--record="}, "--record expects a non-empty value"},
+        {{"--autoplay", "--script", "play.json"},
+         "--autoplay plays by itself; it does not go with --script"},
+        {{"--record", "play.json", "--script", "./play.json"},
+         "--record and --script name the same file \"play.json\""},
+        {{"--report", "out.json", "--record", "out.json"},
+         "--record and --report name the same file"},
     };
     ProgramRun p;
     for (const auto& c : cases) {
