@@ -71,8 +71,9 @@ private:
     std::unique_ptr<btCollisionObject> object_;
     std::unique_ptr<btCollisionShape> shape_;
     ShapeKey shapeKey_;
-    int index_ = -1;  // position in the world's collider list, -1 when absent
-    int slot_ = -1;   // the world's record of its shape and pose for queries
+    int index_ = -1;     // position in the world's collider list, -1 when absent
+    int slot_ = -1;      // the world's record of its shape and pose for queries
+    int pairCount_ = 0;  // trigger contact's kept pairs that name it
     bool appliedTrigger_ = false;
     bool inSimulation_ = false;  // object_ is in the simulation
     Rigidbody* body_ = nullptr;

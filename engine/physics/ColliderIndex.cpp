@@ -12,6 +12,17 @@ namespace {
 // A collider whose box lands farther than this from where it was in one step
 // has jumped rather than moved.
 constexpr float kJump = 1.0f;
+// How far a fat box reaches beyond the box it was made for: a zone or pickup
+// sliding at a few metres per second renews it every several steps. It also
+// reaches as far ahead as the collider went in its last step, this many
+// times over, so that a falling or flying one renews it less often.
+constexpr float kFatMargin = 0.25f;
+constexpr float kFatLead = 4.0f;
+
+bool Contains(const ColliderTree::Box& outer, const ColliderTree::Box& inner) {
+    return (outer.lo.x <= inner.lo.x) & (outer.lo.y <= inner.lo.y) & (outer.lo.z <= inner.lo.z) &
+           (inner.hi.x <= outer.hi.x) & (inner.hi.y <= outer.hi.y) & (inner.hi.z <= outer.hi.z);
+}
 
 }  // namespace
 
@@ -20,28 +31,55 @@ void ColliderIndex::Insert(Collider& c, bool trigger) {
     slots_.push_back({btTransform::getIdentity(), btVector3(0, 0, 0), &c, &c.Owner(),
                       &c.Owner().GetTransform(), c.serial_, 0, trigger});
     boxes_.push_back(ColliderTree::EmptyBox());
+    fat_.push_back(ColliderTree::EmptyBox());
+    placed_.push_back(step_);
+    renewFlag_.push_back(0);
+}
+
+void ColliderIndex::Renew(uint32_t slot, const Box& box, const Box& before) {
+    Box fat{box.lo - Vector3(kFatMargin), box.hi + Vector3(kFatMargin)};
+    if (before.lo.x <= before.hi.x) {
+        const Vector3 step = ((box.lo + box.hi) - (before.lo + before.hi)) * (0.5f * kFatLead);
+        // A jump is no motion to follow.
+        if (glm::dot(step, step) < kFatLead * kFatLead) {
+            fat.lo += glm::min(step, Vector3(0));
+            fat.hi += glm::max(step, Vector3(0));
+        }
+    }
+    fat_[slot] = fat;
+    if (slot < treeSize_) fatChanged_ = true;
+    if (!renewFlag_[slot]) {
+        renewFlag_[slot] = 1;
+        renewed_.push_back(slot);
+    }
 }
 
 void ColliderIndex::Place(Collider& c, const btTransform& pose, const btVector3& dims, int kind,
                           const Box& box) {
-    auto slot = static_cast<size_t>(c.slot_);
+    auto slot = static_cast<uint32_t>(c.slot_);
     if (slot < treeSize_) {
-        const Box& old = boxes_[slot];
+        const Box& old = fat_[slot];
         const Box reach{old.lo - Vector3(kJump), old.hi + Vector3(kJump)};
         if (!ColliderTree::Overlaps(reach, box)) {
             const Slot moved = slots_[slot];
             Free(c);
-            slot = slots_.size();
+            slot = static_cast<uint32_t>(slots_.size());
             c.slot_ = static_cast<int>(slot);
             slots_.push_back(moved);
             boxes_.push_back(box);
+            fat_.push_back(ColliderTree::EmptyBox());
+            placed_.push_back(step_);
+            renewFlag_.push_back(0);
         }
     }
     Slot& s = slots_[slot];
     s.pose = pose;
     s.dims = dims;
     s.kind = kind;
+    const Box before = boxes_[slot];
     boxes_[slot] = box;
+    placed_[slot] = step_;
+    if (!Contains(fat_[slot], box)) Renew(slot, box, before);
 }
 
 void ColliderIndex::Free(Collider& c) {
@@ -49,6 +87,7 @@ void ColliderIndex::Free(Collider& c) {
     slots_[slot].collider = nullptr;
     slots_[slot].owner = nullptr;
     boxes_[slot] = ColliderTree::EmptyBox();
+    fat_[slot] = ColliderTree::EmptyBox();
     if (slot < treeSize_) {
         tree_.Remove(slot);
         ++deadSlots_;
@@ -59,7 +98,12 @@ void ColliderIndex::Free(Collider& c) {
 }
 
 void ColliderIndex::SetTrigger(const Collider& c, bool trigger) {
-    slots_[static_cast<size_t>(c.slot_)].trigger = trigger;
+    const auto slot = static_cast<uint32_t>(c.slot_);
+    slots_[slot].trigger = trigger;
+    if (trigger && !renewFlag_[slot]) {
+        renewFlag_[slot] = 1;
+        renewed_.push_back(slot);
+    }
 }
 
 const ColliderIndex::Slot& ColliderIndex::SlotOf(const Collider& c) const {
@@ -69,6 +113,11 @@ const ColliderIndex::Slot& ColliderIndex::SlotOf(const Collider& c) const {
 void ColliderIndex::Clear() {
     slots_.clear();
     boxes_.clear();
+    fat_.clear();
+    placed_.clear();
+    renewFlag_.clear();
+    renewed_.clear();
+    fatChanged_ = false;
     tree_.Clear();
     waitingTree_.Clear();
     treeSize_ = 0;
@@ -83,46 +132,64 @@ size_t ColliderIndex::WaitingColliderCount() const {
 }
 
 void ColliderIndex::Update() {
-    // Colliders waiting outside the tree cost every trigger pass a query
-    // each, dead items only a little; a rebuild of the whole costs as much as
-    // many steps of either. Rebuild when either list is a noticeable share.
+    // Colliders waiting outside the tree cost every query a test each, dead
+    // items only a little; a rebuild of the whole costs as much as many steps
+    // of either. Rebuild when either list is a noticeable share.
     const size_t total = slots_.size();
     const size_t waiting = total - treeSize_;
     if ((waiting * 32 >= total && waiting > 0) || (deadSlots_ * 4 >= total && deadSlots_ > 0)) {
         Rebuild();
-    } else if (tree_.Refit(boxes_.data()) > 1.5f * tree_.BuiltArea()) {
+    } else if (fatChanged_ && tree_.Refit(fat_.data()) > 1.5f * tree_.BuiltArea()) {
         // Items that drifted apart widen the nodes; rebuild once the tree is
         // noticeably looser than a fresh one.
         Rebuild();
     }
-    // The waiting colliders get a small tree of their own, so that ray
-    // casts need not try each of them: refitted while the same ones wait,
-    // rebuilt (cheaply, they are few) when more joined.
+    fatChanged_ = false;
+    // The waiting colliders get a small tree of their own, so that queries
+    // need not try each of them: refitted while the same ones wait, rebuilt
+    // (cheaply, they are few) when more joined.
     const auto count = static_cast<uint32_t>(slots_.size()) - treeSize_;
     if (count == waitingTree_.ItemCount() && waitingEnd_ == slots_.size())
-        waitingTree_.Refit(boxes_.data() + treeSize_);
+        waitingTree_.Refit(fat_.data() + treeSize_);
     else
-        waitingTree_.Build(boxes_.data() + treeSize_, count);
+        waitingTree_.Build(fat_.data() + treeSize_, count);
     waitingEnd_ = static_cast<uint32_t>(slots_.size());
+}
+
+void ColliderIndex::EndStep() {
+    for (uint32_t slot : renewed_)
+        if (slot < renewFlag_.size()) renewFlag_[slot] = 0;
+    renewed_.clear();
+    ++step_;
 }
 
 void ColliderIndex::Rebuild() {
     // Drop the slots of colliders that left, then build over all the rest.
+    // Renewed slots move with their flags; the list is made again.
     size_t kept = 0;
     for (size_t i = 0; i < slots_.size(); ++i) {
         if (!slots_[i].collider) continue;
         if (kept != i) {
             slots_[kept] = slots_[i];
             boxes_[kept] = boxes_[i];
+            fat_[kept] = fat_[i];
+            placed_[kept] = placed_[i];
+            renewFlag_[kept] = renewFlag_[i];
             slots_[kept].collider->slot_ = static_cast<int>(kept);
         }
         ++kept;
     }
     slots_.resize(kept);
     boxes_.resize(kept);
+    fat_.resize(kept);
+    placed_.resize(kept);
+    renewFlag_.resize(kept);
+    renewed_.clear();
+    for (uint32_t i = 0; i < kept; ++i)
+        if (renewFlag_[i]) renewed_.push_back(i);
     treeSize_ = static_cast<uint32_t>(kept);
     deadSlots_ = 0;
-    tree_.Build(boxes_.data(), treeSize_);
+    tree_.Build(fat_.data(), treeSize_);
     waitingTree_.Clear();
     waitingEnd_ = treeSize_;
 }

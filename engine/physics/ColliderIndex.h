@@ -1,10 +1,14 @@
 // The physics world's record of every collider's shape as queries see it,
-// and the bounding volume hierarchy (ColliderTree) over their boxes that ray
-// casts and trigger contact search. Each collider in the world has a slot
-// holding its shape's world pose, dimensions and box. Colliders that joined
-// (or jumped far) since the tree was last built wait in a short list after
-// the tree's items, with a small tree of its own; colliders that left keep
-// an empty slot until the next build, which drops them.
+// and the bounding volume hierarchy (ColliderTree) that ray casts and trigger
+// contact search. Each collider in the world has a slot holding its shape's
+// world pose, dimensions and box. The tree holds a fat box per collider: its
+// box grown by a margin, kept while the box stays inside it, so a collider
+// that moves a little changes nothing in the tree, and trigger contact only
+// looks for new neighbours of the colliders whose fat box was renewed.
+// Colliders that joined (or jumped far) since the tree was last built wait in
+// a short list after the tree's items, with a small tree of its own;
+// colliders that left keep an empty slot until the next build, which drops
+// them.
 #pragma once
 
 #include <LinearMath/btTransform.h>
@@ -38,28 +42,40 @@ public:
 
     // Gives a collider a slot with an empty box, waiting outside the tree.
     void Insert(Collider& c, bool trigger);
-    // Stores the collider's new shape pose and box. A collider that jumped
-    // (respawned, teleported) would stretch every node above it until the
-    // next build, so it moves to the waiting list instead, like a new one.
+    // Stores the collider's new shape pose and box. A box that left its fat
+    // box gets a new one around it. A collider that jumped (respawned,
+    // teleported) would stretch every node above it until the next build, so
+    // it moves to the waiting list instead, like a new one.
     void Place(Collider& c, const btTransform& pose, const btVector3& dims, int kind,
                const Box& box);
     void Free(Collider& c);
+    // A collider that became a trigger needs its neighbours looked up again.
     void SetTrigger(const Collider& c, bool trigger);
     const Slot& SlotOf(const Collider& c) const;
     void Clear();
 
-    // Once per step, after the colliders moved: refits the tree to the new
-    // boxes, or rebuilds it when colliders came and went or it grew loose.
+    // Once per step, after the colliders moved: refits the tree to the fat
+    // boxes renewed, or rebuilds it when colliders came and went or it grew
+    // loose.
     void Update();
 
     size_t SlotCount() const { return slots_.size(); }
     const Slot& operator[](size_t i) const { return slots_[i]; }
     const Box& BoxOf(size_t i) const { return boxes_[i]; }
 
-    // Calls visit(i, j) once for every pair of live slots whose boxes overlap
-    // and of which at least one is a trigger.
+    const Box& FatBoxOf(size_t i) const { return fat_[i]; }
+    // Whether the slot's pose was placed since the last EndStep.
+    bool Moved(size_t i) const { return placed_[i] == step_; }
+
+    // The live slots whose fat box was renewed (they moved far, joined, or
+    // became a trigger) since the last EndStep, each once.
+    const std::vector<uint32_t>& Renewed() const { return renewed_; }
+    // Calls visit(j) for every live slot j other than i whose fat box
+    // overlaps slot i's, as of the last Update.
     template <class Visit>
-    void TriggerCandidates(Visit&& visit);
+    void FatNeighbours(uint32_t i, Visit&& visit) const;
+    // After trigger contact has read the step.
+    void EndStep();
 
     // The nearest slot on a layer in `mask` that the ray meets within
     // `reach`, or null; `distance` and `normal` describe the hit.
@@ -73,8 +89,16 @@ public:
 private:
     void Rebuild();
 
+    void Renew(uint32_t slot, const Box& box, const Box& before);
+
     std::vector<Slot> slots_;
-    std::vector<Box> boxes_;  // per slot, slack included
+    std::vector<Box> boxes_;          // per slot, slack included
+    std::vector<Box> fat_;            // per slot: the box grown by a margin
+    std::vector<uint32_t> placed_;    // per slot: the step it was last placed in
+    std::vector<uint8_t> renewFlag_;  // per slot: listed in renewed_
+    std::vector<uint32_t> renewed_;
+    uint32_t step_ = 1;
+    bool fatChanged_ = false;  // a fat box in the tree changed
     ColliderTree tree_;
     uint32_t treeSize_ = 0;   // slots [0, treeSize_) are the tree's items
     uint32_t deadSlots_ = 0;  // tree items whose collider left
@@ -85,24 +109,16 @@ private:
 };
 
 template <class Visit>
-void ColliderIndex::TriggerCandidates(Visit&& visit) {
+void ColliderIndex::FatNeighbours(uint32_t i, Visit&& visit) const {
+    const Box& box = fat_[i];
+    auto other = [&](uint32_t j) {
+        if (j != i && slots_[j].collider) visit(j);
+    };
+    tree_.Overlapping(box, other);
+    waitingTree_.Overlapping(box, [&](uint32_t k) { other(treeSize_ + k); });
     const auto total = static_cast<uint32_t>(slots_.size());
-    // The tree's items pair among themselves; a waiting collider looks
-    // through the tree and through the waiting colliders after it.
-    tree_.Pairs([&](uint32_t i, uint32_t j) {
-        if (slots_[i].trigger || slots_[j].trigger) visit(i, j);
-    });
-    for (uint32_t i = treeSize_; i < total; ++i) {
-        const Slot& s = slots_[i];
-        if (!s.collider) continue;
-        tree_.Overlapping(boxes_[i], [&](uint32_t j) {
-            if ((s.trigger || slots_[j].trigger) && slots_[j].collider) visit(i, j);
-        });
-        for (uint32_t j = i + 1; j < total; ++j) {
-            if (ColliderTree::Overlaps(boxes_[i], boxes_[j]) && (s.trigger || slots_[j].trigger))
-                visit(i, j);
-        }
-    }
+    for (uint32_t j = waitingEnd_; j < total; ++j)
+        if (ColliderTree::Overlaps(box, fat_[j])) other(j);
 }
 
 }  // namespace engine

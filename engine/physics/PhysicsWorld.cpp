@@ -105,7 +105,7 @@ void PhysicsWorld::Remove(Collider& c) {
     colliders_.pop_back();
     c.index_ = -1;
     index_.Free(c);
-    triggers_.Drop(c.serial_);
+    triggers_.Drop(c);
 }
 
 void PhysicsWorld::UpdateSimulated(Collider& c) {

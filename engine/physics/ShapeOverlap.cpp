@@ -88,11 +88,24 @@ bool SphereBox(const ShapeOverlap::Shape& sphere, const ShapeOverlap::Shape& box
                              ShapeOverlap::HalfExtents(box)) <= r * r;
 }
 
+// Whether a box's axes are the world's: its rotation has no turn at all.
+bool Unturned(const btMatrix3x3& r) {
+    return r[0][0] == 1 && r[1][1] == 1 && r[2][2] == 1 && r[0][1] == 0 && r[0][2] == 0 &&
+           r[1][0] == 0 && r[1][2] == 0 && r[2][0] == 0 && r[2][1] == 0;
+}
+
 // Separating-axis test of two oriented boxes.
 bool BoxBox(const ShapeOverlap::Shape& a, const ShapeOverlap::Shape& b) {
     const btVector3 ha = ShapeOverlap::HalfExtents(a), hb = ShapeOverlap::HalfExtents(b);
     const btMatrix3x3& ra = a.pose->getBasis();
     const btMatrix3x3& rb = b.pose->getBasis();
+    // Most zones and floors are not turned: their boxes overlap where their
+    // extents do along each world axis, which is what the axes below give.
+    if (Unturned(ra) && Unturned(rb)) {
+        const btVector3 d = (b.pose->getOrigin() - a.pose->getOrigin()).absolute();
+        const btVector3 reach = ha + hb;
+        return d.x() <= reach.x() && d.y() <= reach.y() && d.z() <= reach.z();
+    }
     // b's axes in a's frame, and the centre offset in a's frame.
     btScalar r[3][3], absR[3][3];
     const btVector3 d = b.pose->getOrigin() - a.pose->getOrigin();

@@ -14,34 +14,6 @@
 
 namespace engine {
 
-namespace {
-
-// Sorts pairs by their two serials. Serials fit in 32 bits in any real
-// session, so both make one 64-bit key, sorted by bytes from the lowest up;
-// bytes that all keys share (most of them) cost one counting pass each.
-template <class P>
-void SortBySerials(std::vector<P>& pairs, std::vector<P>& scratch) {
-    uint64_t widest = 0;
-    for (const P& p : pairs) widest |= p.first | p.second;
-    if ((widest >> 32) != 0 || pairs.size() < 64) {
-        std::sort(pairs.begin(), pairs.end());
-        return;
-    }
-    auto key = [](const P& p) { return (p.first << 32) | p.second; };
-    scratch.resize(pairs.size());
-    for (int shift = 0; shift < 64; shift += 8) {
-        size_t start[256] = {};
-        for (const P& p : pairs) ++start[(key(p) >> shift) & 0xff];
-        if (start[key(pairs.front()) >> shift & 0xff] == pairs.size()) continue;
-        size_t sum = 0;
-        for (size_t& s : start) sum += std::exchange(s, sum);
-        for (const P& p : pairs) scratch[start[(key(p) >> shift) & 0xff]++] = p;
-        pairs.swap(scratch);
-    }
-}
-
-}  // namespace
-
 bool TriggerContact::Overlap(const ColliderIndex::Slot& a, const ColliderIndex::Slot& b) {
     const ShapeOverlap::Shape sa{a.kind, &a.pose, a.dims};
     const ShapeOverlap::Shape sb{b.kind, &b.pose, b.dims};
@@ -61,72 +33,127 @@ bool TriggerContact::Overlap(const ColliderIndex::Slot& a, const ColliderIndex::
     return gjk.status == btGjkEpaSolver2::sResults::Penetrating;
 }
 
-void TriggerContact::Test(const ColliderIndex::Slot& a, const ColliderIndex::Slot& b) {
-    if (a.owner == b.owner || !Overlap(a, b)) return;
-    if (a.serial < b.serial)
-        current_.push_back({a.serial, b.serial, a.collider, b.collider});
-    else
-        current_.push_back({b.serial, a.serial, b.collider, a.collider});
+void TriggerContact::Keep(const ColliderIndex& index, uint32_t i, uint32_t j) {
+    const ColliderIndex::Slot& si = index[i];
+    const ColliderIndex::Slot& sj = index[j];
+    if (!(si.trigger || sj.trigger) || si.owner == sj.owner) return;
+    const bool iFirst = si.serial < sj.serial;
+    const uint64_t first = iFirst ? si.serial : sj.serial;
+    const uint64_t second = iFirst ? sj.serial : si.serial;
+    if (table_.Find(first, second) != PairTable::kAbsent) return;
+    table_.Insert(first, second, static_cast<uint32_t>(pairs_.size()));
+    Collider* a = iFirst ? si.collider : sj.collider;
+    Collider* b = iFirst ? sj.collider : si.collider;
+    pairs_.push_back({first, second, a, b, iFirst ? i : j, iFirst ? j : i, false, true});
+    ++a->pairCount_;
+    ++b->pairCount_;
+}
+
+void TriggerContact::Forget(size_t k) {
+    Pair& p = pairs_[k];
+    --p.a->pairCount_;
+    --p.b->pairCount_;
+    if (p.touching) --touchingCount_;
+    table_.Erase(p.first, p.second);
+    if (k + 1 != pairs_.size()) {
+        p = pairs_.back();
+        table_.Update(p.first, p.second, static_cast<uint32_t>(k));
+    }
+    pairs_.pop_back();
 }
 
 void TriggerContact::Find(ColliderIndex& index) {
-    current_.clear();
-    index.TriggerCandidates([&](uint32_t i, uint32_t j) { Test(index[i], index[j]); });
-    SortBySerials(current_, scratch_);
+    // New neighbours of the colliders whose fat box was renewed.
+    for (const uint32_t i : index.Renewed()) {
+        if (!index[i].collider) continue;
+        index.FatNeighbours(i, [&](uint32_t j) { Keep(index, i, j); });
+    }
 
-    // Both lists are sorted: one merge finds what ended and what began.
+    exits_.clear();
+    enters_.clear();
+    const size_t slotCount = index.SlotCount();
+    for (size_t k = 0; k < pairs_.size();) {
+        Pair& p = pairs_[k];
+        // A collider keeps its slot until the tree is rebuilt or it jumps.
+        if (p.slotA >= slotCount || index[p.slotA].collider != p.a)
+            p.slotA = static_cast<uint32_t>(p.a->slot_);
+        if (p.slotB >= slotCount || index[p.slotB].collider != p.b)
+            p.slotB = static_cast<uint32_t>(p.b->slot_);
+        const ColliderIndex::Slot& a = index[p.slotA];
+        const ColliderIndex::Slot& b = index[p.slotB];
+        if (!ColliderTree::Overlaps(index.FatBoxOf(p.slotA), index.FatBoxOf(p.slotB)) ||
+            !(a.trigger || b.trigger)) {
+            if (p.touching)
+                exits_.push_back({p.first, p.second, Ref<Collider>(p.a), Ref<Collider>(p.b)});
+            Forget(k);
+            continue;
+        }
+        bool touching = p.touching;
+        if (!ColliderTree::Overlaps(index.BoxOf(p.slotA), index.BoxOf(p.slotB)))
+            touching = false;
+        else if (p.fresh || index.Moved(p.slotA) || index.Moved(p.slotB))
+            touching = Overlap(a, b);
+        p.fresh = false;
+        if (touching != p.touching) {
+            p.touching = touching;
+            if (touching) {
+                ++touchingCount_;
+                enters_.push_back({p.first, p.second, Ref<Collider>(p.a), Ref<Collider>(p.b)});
+            } else {
+                --touchingCount_;
+                exits_.push_back({p.first, p.second, Ref<Collider>(p.a), Ref<Collider>(p.b)});
+            }
+        }
+        ++k;
+    }
+    index.EndStep();
     // Exits first: leaving one zone and entering the next in the same step
     // ends in the state of the zone entered.
-    events_.clear();
-    enters_.clear();
-    auto o = touching_.begin();
-    auto n = current_.begin();
-    while (o != touching_.end() || n != current_.end()) {
-        if (n == current_.end() || (o != touching_.end() && *o < *n)) {
-            events_.push_back({Ref<Collider>(o->a), Ref<Collider>(o->b), false});
-            ++o;
-        } else if (o == touching_.end() || *n < *o) {
-            enters_.push_back({Ref<Collider>(n->a), Ref<Collider>(n->b), true});
-            ++n;
-        } else {
-            ++o;
-            ++n;
-        }
-    }
-    events_.insert(events_.end(), enters_.begin(), enters_.end());
-    enters_.clear();
-    touching_.swap(current_);
+    std::sort(exits_.begin(), exits_.end());
+    std::sort(enters_.begin(), enters_.end());
 }
 
-void TriggerContact::Drop(uint64_t serial) {
-    std::erase_if(touching_,
-                  [serial](const Pair& p) { return p.first == serial || p.second == serial; });
+void TriggerContact::Drop(Collider& c) {
+    if (c.pairCount_ == 0) return;
+    for (size_t k = 0; k < pairs_.size() && c.pairCount_ > 0;) {
+        if (pairs_[k].a == &c || pairs_[k].b == &c)
+            Forget(k);
+        else
+            ++k;
+    }
 }
 
 void TriggerContact::Clear() {
-    touching_.clear();
-    current_.clear();
-    scratch_.clear();
-    events_.clear();
+    for (const Pair& p : pairs_) {
+        p.a->pairCount_ = 0;
+        p.b->pairCount_ = 0;
+    }
+    pairs_.clear();
+    table_.Clear();
+    touchingCount_ = 0;
+    exits_.clear();
     enters_.clear();
     targets_.clear();
 }
 
 void TriggerContact::Deliver() {
-    for (const Event& e : events_) {
+    auto deliver = [this](const Event& e, bool enter) {
         Collider* a = e.a.Get();
         Collider* b = e.b.Get();
         // A collider that an earlier callback took out of the world has
         // dropped its pairs.
-        if (!a || !b || a->index_ < 0 || b->index_ < 0) continue;
-        DeliverTo(*a, *b, e.enter);
+        if (!a || !b || a->index_ < 0 || b->index_ < 0) return;
+        DeliverTo(*a, *b, enter);
         // The pair is delivered to both sides even if the first side's
         // callback switched a collider off, as long as both still exist.
         a = e.a.Get();
         b = e.b.Get();
-        if (a && b) DeliverTo(*b, *a, e.enter);
-    }
-    events_.clear();
+        if (a && b) DeliverTo(*b, *a, enter);
+    };
+    for (const Event& e : exits_) deliver(e, false);
+    for (const Event& e : enters_) deliver(e, true);
+    exits_.clear();
+    enters_.clear();
 }
 
 void TriggerContact::DeliverTo(Collider& self, Collider& other, bool enter) {

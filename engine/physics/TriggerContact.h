@@ -6,6 +6,13 @@
 // Events are collected before any is delivered, so callbacks may disable or
 // destroy colliders; a collider that left the world dropped its pairs without
 // an exit.
+//
+// The pairs whose fat boxes overlap are kept from step to step, each with
+// whether it touched. A step looks for new pairs only around the colliders
+// whose fat box was renewed, drops the pairs whose fat boxes parted, and
+// tests shapes only for pairs whose boxes overlap and of which a collider
+// moved: a touching pair has overlapping boxes, and so overlapping fat boxes,
+// and whichever of the two got its fat box last found the other.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +20,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/physics/ColliderIndex.h"
+#include "engine/physics/PairTable.h"
 
 namespace engine {
 
@@ -27,32 +35,38 @@ public:
     // Delivers the events found by the last Find.
     void Deliver();
     // The collider's pairs end, without an exit.
-    void Drop(uint64_t serial);
+    void Drop(Collider& collider);
     void Clear();
-    size_t TouchingPairCount() const { return touching_.size(); }
-
-    struct Pair {
-        uint64_t first, second;  // collider serials, first < second
-        Collider* a;
-        Collider* b;
-        bool operator<(const Pair& o) const {
-            return first != o.first ? first < o.first : second < o.second;
-        }
-        bool operator==(const Pair& o) const { return first == o.first && second == o.second; }
-    };
+    size_t TouchingPairCount() const { return touchingCount_; }
+    // Pairs kept (touching or only near), for tests of the upkeep.
+    size_t KeptPairCount() const { return pairs_.size(); }
 
 private:
+    struct Pair {
+        uint64_t first, second;  // collider serials, first < second
+        Collider* a;             // the collider of `first`
+        Collider* b;
+        uint32_t slotA, slotB;  // their index slots when last seen
+        bool touching;
+        bool fresh;  // not yet tested
+    };
     struct Event {
+        uint64_t first, second;
         Ref<Collider> a, b;
-        bool enter;
+        bool operator<(const Event& o) const {
+            return first != o.first ? first < o.first : second < o.second;
+        }
     };
 
-    void Test(const ColliderIndex::Slot& a, const ColliderIndex::Slot& b);
+    void Keep(const ColliderIndex& index, uint32_t i, uint32_t j);
+    void Forget(size_t k);
     static bool Overlap(const ColliderIndex::Slot& a, const ColliderIndex::Slot& b);
     void DeliverTo(Collider& self, Collider& other, bool enter);
 
-    std::vector<Pair> touching_, current_, scratch_;
-    std::vector<Event> events_, enters_;
+    std::vector<Pair> pairs_;
+    PairTable table_;
+    size_t touchingCount_ = 0;
+    std::vector<Event> exits_, enters_;
     std::vector<Ref<Component>> targets_;
 };
 

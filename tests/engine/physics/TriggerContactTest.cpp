@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "TriggerProbe.h"
 #include "engine/base/Time.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Transform.h"
 #include "engine/harness/Harness.h"
 #include "engine/physics/BoxCollider.h"
@@ -278,6 +282,88 @@ TEST_F(TriggerContact, ScaleAndShapeFieldsAreFollowed) {
     probe.GetComponent<SphereCollider>()->center = Vector3(0, 0, -0.3f);  // reaches z = 0.8
     FixedStep(h);
     EXPECT_EQ(6u, TriggerJournal().size());
+}
+
+// Pairs are kept from step to step while the colliders' enlarged boxes still
+// overlap. Whatever a collider does between steps, the events are those of
+// the shapes touching or not at each step: a slow creep through many renewed
+// boxes, jumps away and back, a collider switched off and on again or
+// destroyed and replaced before the next step.
+TEST_F(TriggerContact, KeptPairsFollowEveryWayAColliderMoves) {
+    // Acts on the runner before a step; returns the runner from then on.
+    using Between = std::function<SceneObject*(Harness&, SceneObject & runner)>;
+    struct Case {
+        const char* name;
+        float start;  // the runner's z; it touches the zone for |z| <= 1.5
+        Between between;
+        int steps;
+        Lines expected;
+    };
+    const Lines enter{"Zone enter Runner", "Runner enter Zone"};
+    const Lines exit{"Zone exit Runner", "Runner exit Zone"};
+    const Lines enterExit{"Zone enter Runner", "Runner enter Zone", "Zone exit Runner",
+                          "Runner exit Zone"};
+    auto moveTo = [](float z) -> Between {
+        return [z](Harness&, SceneObject& r) {
+            MoveTo(r, z);
+            return &r;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"creeps through two centimetres a step", -3,
+         [](Harness&, SceneObject& r) {
+             MoveTo(r, r.GetTransform().Position().z + 0.02f);
+             return &r;
+         },
+         300, enterExit},
+        {"jumps away and back between two steps",
+         0,
+         [](Harness&, SceneObject& r) {
+             MoveTo(r, 100);
+             MoveTo(r, 0);
+             return &r;
+         },
+         3,
+         {}},
+        {"jumps in from far away", 100, moveTo(0.5f), 1, enter},
+        {"jumps out to far away", 0, moveTo(-100), 1, exit},
+        {"is switched off and on again before the next step", 0,
+         [](Harness&, SceneObject& r) {
+             r.GetComponent<Collider>()->SetEnabled(false);
+             r.GetComponent<Collider>()->SetEnabled(true);
+             return &r;
+         },
+         1, enter},
+        {"moves to another layer",
+         0,
+         [](Harness&, SceneObject& r) {
+             r.SetLayer(5);
+             return &r;
+         },
+         2,
+         {}},
+        {"is destroyed and another takes its place", 1,
+         [](Harness& world, SceneObject& r) {
+             Lifecycle::DestroyNow(r);
+             return &Runner(world, "Runner", 1);
+         },
+         1, enter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness local;
+        Zone(local, "Zone", 0);
+        SceneObject* runner = &Runner(local, "Runner", c.start);
+        FixedStep(local);
+        TriggerJournal().clear();
+        for (int i = 0; i < c.steps; ++i) {
+            runner = c.between(local, *runner);
+            FixedStep(local);
+        }
+        EXPECT_EQ(c.expected, TriggerJournal());
+        const bool touching = std::abs(runner->GetTransform().Position().z) <= 1.5f;
+        EXPECT_EQ(touching ? 1u : 0u, PhysicsWorld::Get().TouchingPairCount());
+    }
 }
 
 }  // namespace
