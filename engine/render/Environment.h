@@ -21,12 +21,12 @@ namespace engine {
 // an Environment's defaults too.
 struct EnvironmentValues {
     Color sunColor{1.0f, 0.96f, 0.88f, 1};
-    float sunIntensity = 0.6f;
+    float sunIntensity = 0.55f;
     // Where the sun's light travels, unit length: from above, behind and left.
     Vector3 sunDirection{0.33f, -0.83f, 0.45f};
     Color skyAmbient{0.62f, 0.72f, 0.86f, 1};
-    Color groundAmbient{0.42f, 0.40f, 0.36f, 1};
-    float ambientIntensity = 0.85f;
+    Color groundAmbient{0.55f, 0.52f, 0.48f, 1};
+    float ambientIntensity = 0.7f;
     float rimIntensity = 0.18f;
     Color skyTop{0.25f, 0.55f, 0.92f, 1};
     Color skyHorizon{0.80f, 0.90f, 0.98f, 1};

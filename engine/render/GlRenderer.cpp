@@ -34,56 +34,62 @@ namespace engine {
 
 namespace {
 
+// Sun and hemisphere ambient per vertex (the faces are flat, so a face's
+// light is the same all over it); the rim towards the eye and the fog into
+// the horizon per pixel, since a long face (the track) reaches from behind
+// the eye to the horizon.
 const char* kMeshVertex = R"(#version 300 es
 uniform mat4 uMvp;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec2 vUv;
-void main() {
-    vNormal = uNormalMatrix * aNormal;
-    vWorld = (uModel * vec4(aPosition, 1.0)).xyz;
-    vUv = aUv * uUvScale + uUvOffset;
-    gl_Position = uMvp * vec4(aPosition, 1.0);
-})";
-
-// Sun, hemisphere ambient, a rim towards the eye and fog into the horizon.
-const char* kMeshFragment = R"(#version 300 es
-precision highp float;
-uniform vec4 uColor;
-uniform sampler2D uTexture;
-uniform int uTextured;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform float uRim;
 uniform vec3 uEye;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+out vec3 vLight;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+void main() {
+    vec3 world = (uModel * vec4(aPosition, 1.0)).xyz;
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    // Both sides of a sheet are lit as its side towards the eye.
+    if (dot(n, uEye - world) < 0.0) n = -n;
+    float sun = max(dot(n, -uSunDirection), 0.0);
+    vLight = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * sun;
+    vNormal = n;
+    vWorld = world;
+    vUv = aUv * uUvScale + uUvOffset;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+})";
+
+const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform int uTextured;
+uniform highp vec3 uEye;
+uniform vec3 uRimColor;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
+in vec3 vLight;
 in vec3 vNormal;
-in vec3 vWorld;
+in highp vec3 vWorld;
 in vec2 vUv;
 out vec4 oColor;
 void main() {
     vec4 c = uColor;
     if (uTextured == 1) c *= texture(uTexture, vUv);
-    vec3 n = normalize(vNormal);
-    vec3 toEye = uEye - vWorld;
-    float distance = length(toEye);
-    toEye /= max(distance, 1e-4);
-    // Both sides of a sheet are lit as its side towards the eye.
-    if (dot(n, toEye) < 0.0) n = -n;
-    float sun = max(dot(n, -uSunDirection), 0.0);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 lit = c.rgb * (ambient + uSunColor * sun);
-    lit += uSkyAmbient * (uRim * pow(1.0 - max(dot(n, toEye), 0.0), 3.0));
+    highp vec3 toEye = uEye - vWorld;
+    highp float distance = length(toEye);
+    float facing = 1.0 - max(dot(vNormal, toEye) / max(distance, 1e-4), 0.0);
+    vec3 lit = c.rgb * vLight + uRimColor * (facing * facing * facing);
     float fog = uFog.y > uFog.x ? clamp((distance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
     oColor = vec4(mix(lit, uFogColor, fog * fog), c.a);
 })";
@@ -410,7 +416,7 @@ unsigned GlRenderer::Upload(const Texture* texture) {
         texture->wrapMode == Texture::WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+                    point ? GL_NEAREST : GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -438,7 +444,8 @@ void GlRenderer::DrawMeshes(const Matrix4& vp, const Vector3& eye, const Environ
                  glm::value_ptr(rgb(e.skyAmbient, e.ambientIntensity)));
     glUniform3fv(glGetUniformLocation(meshProgram_, "uGroundAmbient"), 1,
                  glm::value_ptr(rgb(e.groundAmbient, e.ambientIntensity)));
-    glUniform1f(glGetUniformLocation(meshProgram_, "uRim"), e.rimIntensity);
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uRimColor"), 1,
+                 glm::value_ptr(rgb(e.skyAmbient, e.rimIntensity)));
     glUniform3fv(glGetUniformLocation(meshProgram_, "uEye"), 1, glm::value_ptr(eye));
     glUniform3fv(glGetUniformLocation(meshProgram_, "uFogColor"), 1,
                  glm::value_ptr(rgb(e.skyHorizon, 1)));
@@ -692,21 +699,30 @@ void GlRenderer::DrawText(const UiDrawItem& item, const Matrix4& transform, bool
         Color c = item.color;
         if (piece.hasColor)
             c = {piece.color.r, piece.color.g, piece.color.b, piece.color.a * item.color.a};
+        const float luminance = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        // Steps in fractions of the box that are the same length across and up.
+        const Vector2 step =
+            Vector2(max.y - min.y) * Vector2(item.size.y / std::max(item.size.x, 1e-6f), 1);
         if (world) {
             // Numbers in the world get a dark outline (a light one for dark
             // text), so they read against sky, track and crowd alike.
-            const float luminance = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
             const Color outline = luminance > 0.4f ? Color{0.08f, 0.09f, 0.16f, 0.85f * c.a}
                                                    : Color{1, 1, 1, 0.85f * c.a};
-            const Vector2 step = Vector2(0.06f * (max.y - min.y)) *
-                                 Vector2(item.size.y / std::max(item.size.x, 1e-6f), 1);
             for (const Vector2 d : {Vector2(-1, 0), Vector2(1, 0), Vector2(0, -1), Vector2(0, 1),
                                     Vector2(-0.7f, -0.7f), Vector2(0.7f, -0.7f),
                                     Vector2(-0.7f, 0.7f), Vector2(0.7f, 0.7f)}) {
                 Vertices o;
-                PushQuad(o, item.corners, min + d * step, max + d * step, {0, 1}, {1, 0});
+                const Vector2 shift = d * step * 0.06f;
+                PushQuad(o, item.corners, min + shift, max + shift, {0, 1}, {1, 0});
                 DrawTriangles(o, outline, t->texture, transform);
             }
+        } else if (luminance > 0.75f) {
+            // Light text on the screen casts a soft shadow down and to the
+            // right, so it stays readable over a light track.
+            Vertices o;
+            const Vector2 shift = Vector2(0.04f, -0.05f) * step;
+            PushQuad(o, item.corners, min + shift, max + shift, {0, 1}, {1, 0});
+            DrawTriangles(o, {0.05f, 0.06f, 0.12f, 0.45f * c.a}, t->texture, transform);
         }
         Vertices v;
         // Text bitmaps run from the top row down.
