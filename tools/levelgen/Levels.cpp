@@ -39,6 +39,7 @@ Level Level01() {
     l.Money(-2.2, 52, 4);
     l.Enemy("Standing", -1.2, 68);
     l.Enemy("Standing", 1.2, 68);
+    l.Hint("FILL THE CART, THEN TAKE IT", 76);
     l.Cart(0, 84, "DoubleShot", 3);
     l.Enemy("Armoured", 0, 100);
     l.Obstacle(2.2, 112);
@@ -56,7 +57,9 @@ Level Level02() {
     l.Enemy("Standing", 0, 25);
     l.Pair(40, {"Speed", 4}, {"Money", -5});
     l.Enemy("Archer", 2.2, 55);
+    l.Hint("BREAK GLASS FOR ARROWS", 58);
     l.Glass(0, 66, 3);
+    l.Hint("SHOOT THE PLANKS AWAY", 76);
     l.Gate(0, 84, {"Range", 3, 0, 1});
     l.Zone("Fast", 95, 25);
     l.Money(-2.2, 98, 5, 3);
@@ -77,6 +80,7 @@ Level Level03() {
     l.Pair(40, {"Range", 4}, {"Speed", -3});
     l.Enemy("Armoured", -1.2, 55);
     l.Enemy("Armoured", 1.2, 55);
+    l.Hint("SHOOT THE LOCK OPEN", 64);
     l.Gate(0, 72, {"Power", 6, 3});
     l.Spawner("Left", 86);
     l.Zone("Slow", 94, 20);
