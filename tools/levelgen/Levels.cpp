@@ -60,7 +60,7 @@ Level Level02() {
     l.Hint("BREAK GLASS FOR ARROWS", 58);
     l.Glass(0, 66, 3);
     l.Hint("SHOOT THE PLANKS AWAY", 76);
-    l.Gate(0, 84, {"Range", 3, 0, 1});
+    l.Gate(0, 84, {"Range", 3, 0, 2});
     l.Zone("Fast", 95, 25);
     l.Money(-2.2, 98, 5, 3);
     l.Enemy("Armoured", 0, 124);
