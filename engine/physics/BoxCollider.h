@@ -9,7 +9,7 @@ namespace engine {
 class BoxCollider : public Collider {
     ARVELLE_TYPE(BoxCollider, Collider)
 public:
-    BoxCollider() = default;
+    BoxCollider() { WatchShapeFields(&size, sizeof size); }
 
     Vector3 size{1, 1, 1};
 

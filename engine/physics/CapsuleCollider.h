@@ -10,7 +10,11 @@ namespace engine {
 class CapsuleCollider : public Collider {
     ARVELLE_TYPE(CapsuleCollider, Collider)
 public:
-    CapsuleCollider() = default;
+    CapsuleCollider() {
+        WatchShapeFields(&radius,
+                         static_cast<size_t>(reinterpret_cast<const char*>(&direction + 1) -
+                                             reinterpret_cast<const char*>(&radius)));
+    }
 
     float radius = 0.5f;
     float height = 2;

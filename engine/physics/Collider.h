@@ -54,6 +54,13 @@ protected:
     virtual ShapeKey MakeShapeKey(const Vector3& scale) const = 0;
     virtual std::unique_ptr<btCollisionShape> CreateShape(const ShapeKey& key) const = 0;
 
+    // Names the run of four-byte shape fields of the derived type (at most
+    // 16 bytes), so that a step compares them with what the shape was last
+    // made from instead of asking for the shape key of every collider. Kept
+    // as an offset from the collider, which a copy keeps right. A type that
+    // names none has its key asked for at every step.
+    void WatchShapeFields(const void* first, size_t bytes);
+
 private:
     friend class PhysicsWorld;
     friend class BulletBridge;
@@ -87,6 +94,12 @@ private:
     Vector3 poseOffset_{0, 0, 0};
     Vector3 poseExtent_{0, 0, 0};
     bool extentValid_ = false;
+    // The watched shape fields as the shape key was last made from them.
+    bool ShapeFieldsChanged() const;
+    void KeepShapeFields();
+    uint16_t shapeFieldsOffset_ = 0;
+    uint8_t shapeFieldWords_ = 0;
+    uint32_t shapeFields_[4] = {};
 };
 
 }  // namespace engine

@@ -83,6 +83,7 @@ void PhysicsWorld::Add(Collider& c) {
     colliders_.push_back(&c);
     const WorldPose pose = WorldPose::Of(c.Owner().GetTransform());
     c.shapeKey_ = c.MakeShapeKey(pose.scale);
+    c.KeepShapeFields();
     c.shape_ = c.CreateShape(c.shapeKey_);
     c.appliedTrigger_ = c.isTrigger;
     c.body_ = nullptr;
@@ -144,12 +145,16 @@ void PhysicsWorld::SyncCollider(Collider& c, const Transform& transform) {
     bool moved = !SameBits(pose.position, c.posePosition_) ||
                  !SameBits(pose.rotation, c.poseRotation_) || !SameBits(c.center, c.poseCenter_) ||
                  !SameBits(pose.scale, c.poseScale_);
-    // Shape fields are plain members: compare the dimensions they give.
-    if (const Collider::ShapeKey key = c.MakeShapeKey(pose.scale); !(key == c.shapeKey_)) {
-        c.shapeKey_ = key;
-        c.extentValid_ = false;
-        bullet_.ReplaceShape(c, c.CreateShape(c.shapeKey_));
-        moved = true;
+    // Shape fields are plain members: when they or the scale changed,
+    // compare the dimensions they give.
+    if (!SameBits(pose.scale, c.poseScale_) || c.ShapeFieldsChanged()) {
+        c.KeepShapeFields();
+        if (const Collider::ShapeKey key = c.MakeShapeKey(pose.scale); !(key == c.shapeKey_)) {
+            c.shapeKey_ = key;
+            c.extentValid_ = false;
+            bullet_.ReplaceShape(c, c.CreateShape(c.shapeKey_));
+            moved = true;
+        }
     }
     if (c.body_ && !SameBits(c.center, c.poseCenter_)) c.body_->shapeDirty_ = true;
     if (moved) {

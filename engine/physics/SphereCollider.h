@@ -9,7 +9,7 @@ namespace engine {
 class SphereCollider : public Collider {
     ARVELLE_TYPE(SphereCollider, Collider)
 public:
-    SphereCollider() = default;
+    SphereCollider() { WatchShapeFields(&radius, sizeof radius); }
 
     float radius = 0.5f;
 
