@@ -5,11 +5,13 @@
 // with a stream of arrows in flight, and times single frames (logic, routines,
 // tweens, animators and the physics steps): the p95 of a frame is the figure.
 // LevelHeadless plays one level from the first tap to its finish and reports
-// how much faster than real time that is.
+// how much faster than real time that is: by the wall clock, and by the
+// process's CPU time, which a loaded machine inflates much less.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -29,6 +31,12 @@ using namespace Arvelle::core;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::unique_ptr<engine::Harness> BootGame() {
     engine::HarnessOptions options;
@@ -86,10 +94,11 @@ void LevelFrameTenfold(benchmark::State& state) {
 BENCHMARK(LevelFrameTenfold)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 void LevelHeadless(benchmark::State& state) {
-    double simulated = 0, real = 0;
+    double simulated = 0, real = 0, cpu = 0;
     for (auto _ : state) {
         auto h = BootGame();
         const double begin = engine::Time::time;
+        const double cpuStart = ProcessCpuSeconds();
         const auto start = Clock::now();
         // Up to three minutes of play, until the level is won.
         for (int i = 0; i < 60 * 180; ++i) {
@@ -98,10 +107,14 @@ void LevelHeadless(benchmark::State& state) {
             if (manager && manager->gameState() == GameState::Finish) break;
         }
         real += std::chrono::duration<double>(Clock::now() - start).count();
+        cpu += ProcessCpuSeconds() - cpuStart;
         simulated += engine::Time::time - begin;
     }
     state.counters["simulated_s"] = simulated / static_cast<double>(state.iterations());
     state.counters["times_real_time"] = real > 0 ? simulated / real : 0;
+    state.counters["times_real_time_cpu"] = cpu > 0 ? simulated / cpu : 0;
+    // Average cost of one simulated 1/60 s frame, by the wall clock.
+    state.counters["frame_us"] = simulated > 0 ? real / (simulated * 60) * 1e6 : 0;
 }
 BENCHMARK(LevelHeadless)->Iterations(3)->Unit(benchmark::kSecond);
 

@@ -16,6 +16,7 @@ public:
     const std::string& GetPath() const { return path_; }
     const std::string& GetName() const { return name_; }
     virtual const TypeInfo* GetTypeInfo() const { return nullptr; }
+    virtual const TypeInfo* RegisteredType() const { return nullptr; }
     // An asset whose run-time state must outlive the scenes that use it (a
     // save record) is never dropped by Resources::UnloadUnusedAssets.
     virtual bool KeepLoaded() const { return false; }

@@ -37,6 +37,9 @@ public:
     // The reflected type of this component, null for types without a field
     // description.
     virtual const TypeInfo* GetTypeInfo() const { return nullptr; }
+    // The same record when the type is registered, else null (unlike
+    // GetTypeInfo, which stops the program for an unregistered type).
+    virtual const TypeInfo* RegisteredType() const { return nullptr; }
 
 protected:
     Component() = default;

@@ -98,6 +98,7 @@ SceneObject& Instantiator::CreateRaw(const std::string& name, Transform* parent,
         obj.scene_ = &target;
         target.roots_.push_back(std::move(owned));
     }
+    SceneObject::StructureChanged();
     return obj;
 }
 
@@ -115,6 +116,7 @@ Component& Instantiator::AttachRaw(SceneObject& obj, std::unique_ptr<Component> 
     Component& ref = *c;
     ref.owner_ = &obj;
     obj.components_.push_back(std::move(c));
+    SceneObject::StructureChanged();
     return ref;
 }
 

@@ -210,6 +210,7 @@ void Lifecycle::Destroy(SceneObject& object, double delaySeconds) {
     }
     if (object.destroyPending_) return;
     object.destroyPending_ = true;
+    SceneObject::StructureChanged();
     state().destroyQueue.emplace_back(object);
 }
 
@@ -236,6 +237,8 @@ void Lifecycle::TearDownComponent(Component& c) {
     if (c.awoken_) Guarded([&] { c.OnDestroy(); });
     if (auto* b = dynamic_cast<Behaviour*>(&c)) RoutineScheduler::StopAll(*b);
     c.destroyed_ = true;
+    // GetComponent no longer finds it.
+    SceneObject::StructureChanged();
 }
 
 void Lifecycle::TearDown(SceneObject& o) {
@@ -253,6 +256,7 @@ std::unique_ptr<SceneObject> DetachOwned(SceneObject& o) {
         if (it->get() == &o) {
             auto owned = std::move(*it);
             list.erase(it);
+            SceneObject::StructureChanged();
             return owned;
         }
     return nullptr;
@@ -305,6 +309,7 @@ void Lifecycle::FlushDestroys() {
                 for (auto it = list.begin(); it != list.end(); ++it)
                     if (it->get() == c) {
                         list.erase(it);
+                        SceneObject::StructureChanged();
                         break;
                     }
             }

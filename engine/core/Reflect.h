@@ -57,6 +57,17 @@ struct TypeSlot {
 // return.
 [[noreturn]] void UnregisteredType(const char* name);
 
+// Whether `type` is `base` or derives from it, by the records' base chain.
+bool IsA(const TypeInfo& type, const TypeInfo& base);
+
+// A class that names itself with ARVELLE_TYPE (not one that only inherits a
+// reflected base's declaration).
+template <class C>
+concept DeclaresType = requires {
+    typename C::ArvelleClass;
+}
+&&std::is_same_v<typename C::ArvelleClass, C>;
+
 template <class C>
 const TypeInfo& TypeOf(const char* name) {
     const TypeInfo* info = TypeSlot<C>::info;
@@ -114,6 +125,7 @@ constexpr unsigned OverriddenHooks() {
 #define ARVELLE_TYPE(Class, Base)                                                             \
 public:                                                                                       \
     using ArvelleBase = Base;                                                                 \
+    using ArvelleClass = Class;                                                               \
     static constexpr const char* ArvelleTypeName = #Class;                                    \
     static const ::engine::TypeInfo& StaticType() {                                           \
         return ::engine::detail::TypeOf<Class>(#Class);                                       \
@@ -122,6 +134,10 @@ public:                                                                         
         static_assert(::engine::detail::IsNearestReflectedBase<Class, Base>(),                \
                       #Class ": " #Base " must be its nearest reflected base class");         \
         return &StaticType();                                                                 \
+    }                                                                                         \
+    /* The record if the type is registered, null otherwise; never stops. */                  \
+    const ::engine::TypeInfo* RegisteredType() const override {                               \
+        return ::engine::detail::TypeSlot<Class>::info;                                       \
     }                                                                                         \
     static void Describe(::engine::Fields<Class>& fields);                                    \
     /* Inside the class so that protected and private overrides are seen. */                  \

@@ -57,6 +57,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
     components_.push_back(std::move(component));
+    StructureChanged();
     Lifecycle::OnComponentAttached(c);
 }
 
@@ -145,6 +146,7 @@ void SceneObject::DontDestroyOnLoad(SceneObject& object) {
             break;
         }
     root->scene_ = &to;
+    StructureChanged();
 }
 
 }  // namespace engine

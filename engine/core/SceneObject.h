@@ -3,6 +3,7 @@
 // owns its children, so destroying an object frees its whole subtree.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/base/Object.h"
 #include "engine/core/Component.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
@@ -59,14 +61,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (auto* t = As<T>(*c); t && !c->destroyed_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = As<T>(*c); t && !c->destroyed_) out.push_back(t);
         return out;
     }
     // This object first, then its children depth first; inactive objects are
@@ -105,6 +107,27 @@ public:
     // Moves a root object into the scene that survives scene loads.
     static void DontDestroyOnLoad(SceneObject& object);
 
+    // Counts changes to the shape of the scene graph: objects created,
+    // re-parented, reordered, moved between scenes or marked for destruction,
+    // components added or removed. A cache built from the tree (the UI
+    // layout's list) is stale once the count moved on.
+    static uint64_t StructureVersion() { return structureVersion_; }
+    static void StructureChanged() { ++structureVersion_; }
+
+    // `c` as a T, or null. A registered reflected T is checked through the
+    // type records, which walks a short chain of pointers; interfaces and
+    // types without a record fall back to the language's cast, whose string
+    // comparisons of type names made it the frame's largest cost.
+    template <class T>
+    static T* As(Component& c) {
+        if constexpr (detail::DeclaresType<T> && std::is_base_of_v<Component, T>) {
+            const TypeInfo* want = detail::TypeSlot<T>::info;
+            const TypeInfo* have = c.RegisteredType();
+            if (want && have) return detail::IsA(*have, *want) ? static_cast<T*>(&c) : nullptr;
+        }
+        return dynamic_cast<T*>(&c);
+    }
+
 private:
     friend class Transform;
     friend class Scene;
@@ -136,6 +159,8 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<SceneObject>> children_;
+
+    static inline uint64_t structureVersion_ = 0;
 };
 
 template <class T>

@@ -19,8 +19,13 @@ void Transform::Describe(Fields<Transform>& f) {
 }
 
 Matrix4 Transform::LocalToWorldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1), localScale_);
+    // Translation * rotation * scale, written out: the rotation's columns
+    // scaled, the position as the last column.
+    Matrix4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vector4(localPosition_, 1);
     Transform* parent = GetParent();
     return parent ? parent->LocalToWorldMatrix() * local : local;
 }
@@ -59,12 +64,30 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetRotation(q);
 }
 
+// Points go through the chain one level at a time (scale, rotate, move):
+// the same as the matrices, without building and multiplying 4x4 matrices
+// or inverting one, which made positions the costliest reads of a frame.
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    return Vector3(LocalToWorldMatrix() * Vector4(local, 1));
+    Vector3 p = local;
+    for (const Transform* t = this; t; t = t->parent_)
+        p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+    return p;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    return Vector3(WorldToLocalMatrix() * Vector4(world, 1));
+    // Root first: undo each level's move, rotation and scale in turn.
+    const Transform* chain[kInlineDepth];
+    int depth = 0;
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (depth == kInlineDepth) return Vector3(WorldToLocalMatrix() * Vector4(world, 1));
+        chain[depth++] = t;
+    }
+    Vector3 p = world;
+    while (depth > 0) {
+        const Transform* t = chain[--depth];
+        p = (glm::inverse(t->localRotation_) * (p - t->localPosition_)) / t->localScale_;
+    }
+    return p;
 }
 
 void Transform::Translate(const Vector3& delta, bool worldSpace) {
@@ -152,6 +175,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move(list[static_cast<size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(owned));
+    SceneObject::StructureChanged();
 }
 
 void Transform::SetAsLastSibling() {
@@ -191,6 +215,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         self.scene_ = scene ? scene : &SceneManager::GetActiveScene();
         self.scene_->roots_.push_back(std::move(owned));
     }
+    SceneObject::StructureChanged();
 
     if (worldPositionStays) {
         SetPosition(worldPos);

@@ -70,8 +70,17 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     bool IsChildOf(const Transform& ancestor) const;
 
+    // A UI transform (a RectTransform), told without a cast.
+    bool IsRect() const { return rect_; }
+
+protected:
+    bool rect_ = false;
+
 private:
     friend class Instantiator;
+
+    // Hierarchies deeper than this take the matrix path for inverse points.
+    static constexpr int kInlineDepth = 32;
 
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};

@@ -224,6 +224,7 @@ void TreeBuilder::AddComponent(SceneObject& obj, const Json& j, const std::strin
     Component& ref = *c;
     ref.owner_ = &obj;
     obj.components_.push_back(std::move(c));
+    SceneObject::StructureChanged();
     if (j.contains("enabled")) {
         if (!j["enabled"].is_boolean()) throw DataError(file, where + "/enabled", "expected bool");
         ref.enabled_ = j["enabled"].get<bool>();

@@ -39,6 +39,10 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
 }
 
 namespace detail {
+bool IsA(const TypeInfo& type, const TypeInfo& base) {
+    return type.IsA(base);
+}
+
 void UnregisteredType(const char* name) {
     // A missing registration line would otherwise read as a type without
     // fields: clones and save records would silently lose data.

@@ -82,9 +82,13 @@ void Rope::Step(float dt) {
     }
 
     const float link = restLength / static_cast<float>(segments);
+    // Nothing moves the pins during a step: their world positions are read
+    // once rather than on every pass.
+    const Vector3 startPosition = pinStart ? start->Position() : Vector3(0);
+    const Vector3 endPosition = pinEnd ? end->Position() : Vector3(0);
     for (int pass = 0; pass < std::max(1, iterations); ++pass) {
-        if (pinStart) particles_[0] = start->Position();
-        if (pinEnd) particles_[last] = end->Position();
+        if (pinStart) particles_[0] = startPosition;
+        if (pinEnd) particles_[last] = endPosition;
         for (size_t i = 0; i < last; ++i) {
             if (static_cast<int>(i) == tornLink_) continue;
             Vector3& a = particles_[i];
@@ -106,8 +110,8 @@ void Rope::Step(float dt) {
             }
         }
     }
-    if (pinStart) particles_[0] = start->Position();
-    if (pinEnd) particles_[last] = end->Position();
+    if (pinStart) particles_[0] = startPosition;
+    if (pinEnd) particles_[last] = endPosition;
 
     if (tearingEnabled && !torn_ && pinStart && pinEnd && Stretch() > tearLimit) Tear();
 }

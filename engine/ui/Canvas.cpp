@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayout.h"
 
 namespace engine {
 
@@ -17,6 +18,15 @@ std::optional<Vector2> Project(Camera* camera, const Vector3& world) {
     return Vector2(p.x, p.y);
 }
 }  // namespace
+
+Canvas::Canvas() {
+    SceneObject::StructureChanged();
+}
+
+Canvas::~Canvas() {
+    // The layout's list may hold this canvas.
+    SceneObject::StructureChanged();
+}
 
 void Canvas::Describe(Fields<Canvas>& f) {
     ARVELLE_FIELDS(f, renderMode, sortingOrder, overrideSorting, worldCamera);
@@ -33,6 +43,18 @@ bool Canvas::IsRootCanvas() const {
     for (SceneObject* o = Owner().GetParent(); o; o = o->GetParent())
         if (Canvas* c = o->GetComponent<Canvas>(); c && c->IsEnabled()) return false;
     return true;
+}
+
+Canvas* Canvas::AsOverlayRoot() {
+    // The mode first: world-space canvases sit deep in the scene, and telling
+    // whether one is a root walks every ancestor.
+    if (renderMode != RenderMode::ScreenSpaceOverlay || !IsEnabled()) return nullptr;
+    return IsRootCanvas() ? this : nullptr;
+}
+
+Canvas* Canvas::OverlayRootOn(const SceneObject& object) {
+    Canvas* c = object.GetComponent<Canvas>();
+    return c ? c->AsOverlayRoot() : nullptr;
 }
 
 bool Canvas::IsScreenOverlay() {
@@ -60,7 +82,8 @@ float Canvas::ScaleFactor() {
 Rect Canvas::PixelRect() {
     if (IsScreenOverlay() && IsRootCanvas())
         return {0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
-    if (auto* rt = dynamic_cast<RectTransform*>(&GetTransform())) {
+    if (GetTransform().IsRect()) {
+        auto* rt = static_cast<RectTransform*>(&GetTransform());
         if (IsScreenOverlay()) {
             if (auto r = rt->GetScreenRect()) return *r;
         }
@@ -70,10 +93,7 @@ Rect Canvas::PixelRect() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    SceneManager::ForEachScene([](Scene& scene) {
-        for (auto& root : scene.Roots())
-            if (!root->IsDestroyPending()) RectTransform::LayoutTree(root->GetTransform());
-    });
+    UiLayout::Run();
 }
 
 Camera* Canvas::ScreenCamera() {

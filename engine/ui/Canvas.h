@@ -24,6 +24,9 @@ class Canvas : public Component {
 public:
     enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
+    Canvas();
+    ~Canvas() override;
+
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     // Nested canvases only: use this canvas's sortingOrder instead of the
@@ -36,6 +39,10 @@ public:
     // The outermost enabled canvas above (or at) this one.
     Canvas& RootCanvas();
     bool IsRootCanvas() const;
+    // This canvas when it is enabled, a root and a screen overlay; else null.
+    Canvas* AsOverlayRoot();
+    // The overlay root canvas on this very object, if there is one.
+    static Canvas* OverlayRootOn(const SceneObject& object);
     // Overlay for canvases whose root renders as a screen overlay.
     bool IsScreenOverlay();
     // Sorting order of the layer this canvas draws in.

@@ -11,15 +11,9 @@
 namespace engine {
 
 namespace {
-// The canvas on this very object when it is the root of a screen overlay.
-Canvas* OverlayRootCanvas(const RectTransform& rt) {
-    Canvas* c = rt.Owner().GetComponent<Canvas>();
-    if (!c || !c->IsEnabled() || !c->IsRootCanvas()) return nullptr;
-    return c->renderMode == Canvas::RenderMode::ScreenSpaceOverlay ? c : nullptr;
-}
-
 RectTransform* ParentRect(const Transform& t) {
-    return dynamic_cast<RectTransform*>(t.GetParent());
+    Transform* parent = t.GetParent();
+    return parent && parent->IsRect() ? static_cast<RectTransform*>(parent) : nullptr;
 }
 
 bool InsideQuad(const Vector2 q[4], Vector2 p) {
@@ -39,6 +33,16 @@ bool InsideQuad(const Vector2 q[4], Vector2 p) {
 }
 }  // namespace
 
+RectTransform::RectTransform() {
+    rect_ = true;
+    SceneObject::StructureChanged();
+}
+
+RectTransform::~RectTransform() {
+    // The layout's list may hold this transform.
+    SceneObject::StructureChanged();
+}
+
 void RectTransform::Describe(Fields<RectTransform>& f) {
     ARVELLE_FIELDS(f, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
 }
@@ -48,14 +52,14 @@ Vector2 RectTransform::ParentSize() const {
     return {0, 0};
 }
 
-Rect RectTransform::GetRect() const {
+Rect RectTransform::RectWithin(const Rect* parentRect, Canvas* overlay) const {
     Vector2 size;
-    if (Canvas* canvas = OverlayRootCanvas(*this)) {
-        float s = canvas->ScaleFactor();
+    if (overlay) {
+        float s = overlay->ScaleFactor();
         size =
             Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) / s;
-    } else if (ParentRect(*this)) {
-        size = ParentSize() * (anchorMax - anchorMin) + sizeDelta;
+    } else if (parentRect) {
+        size = parentRect->Size() * (anchorMax - anchorMin) + sizeDelta;
     } else {
         // A world-space root (or a lone UI object): its own size.
         size = sizeDelta;
@@ -63,10 +67,19 @@ Rect RectTransform::GetRect() const {
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-void RectTransform::ApplyLayout() {
-    if (Canvas* canvas = OverlayRootCanvas(*this)) {
+Rect RectTransform::GetRect() const {
+    if (Canvas* overlay = Canvas::OverlayRootOn(Owner())) return RectWithin(nullptr, overlay);
+    if (RectTransform* parent = ParentRect(*this)) {
+        const Rect parentRect = parent->GetRect();
+        return RectWithin(&parentRect, nullptr);
+    }
+    return RectWithin(nullptr, nullptr);
+}
+
+Rect RectTransform::ApplyLayout(const Rect* parentRect, Canvas* overlay) {
+    if (overlay) {
         // The overlay root covers the screen: world units are pixels below it.
-        float s = canvas->ScaleFactor();
+        float s = overlay->ScaleFactor();
         Vector2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
         sizeDelta = screen / s;
         Vector3 position(pivot.x * screen.x, pivot.y * screen.y, 0);
@@ -78,33 +91,52 @@ void RectTransform::ApplyLayout() {
         }
         SetLocalScale({s, s, 1});
         positionDriven_ = false;
-        return;
+        return {-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
     }
-    RectTransform* parent = ParentRect(*this);
-    if (!parent) {
+    if (!parentRect) {
         positionDriven_ = false;
-        return;
+        return RectWithin(nullptr, nullptr);
     }
     Vector3 local = LocalPosition();
     if (positionDriven_ && (local.x != appliedPosition_.x || local.y != appliedPosition_.y))
         anchoredPosition += Vector2(local.x, local.y) - appliedPosition_;
-    Rect parentRect = parent->GetRect();
     Vector2 anchorPoint = anchorMin + (anchorMax - anchorMin) * pivot;
-    Vector2 target = parentRect.Min() + parentRect.Size() * anchorPoint + anchoredPosition;
+    Vector2 target = parentRect->Min() + parentRect->Size() * anchorPoint + anchoredPosition;
     SetLocalPosition({target.x, target.y, local.z});
     appliedPosition_ = target;
     positionDriven_ = true;
+    return RectWithin(parentRect, nullptr);
 }
 
 void RectTransform::UpdateLayout() {
     std::vector<RectTransform*> chain;
     for (RectTransform* t = this; t; t = ParentRect(*t)) chain.push_back(t);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ApplyLayout();
+    Rect rect;
+    const Rect* parentRect = nullptr;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        rect = (*it)->ApplyLayout(parentRect, Canvas::OverlayRootOn((*it)->Owner()));
+        parentRect = &rect;
+    }
+}
+
+void RectTransform::LayoutBelow(Transform& t, const Rect* parentRect) {
+    Rect rect;
+    const Rect* own = nullptr;
+    if (t.IsRect()) {
+        auto& rt = static_cast<RectTransform&>(t);
+        rect = rt.ApplyLayout(parentRect, Canvas::OverlayRootOn(rt.Owner()));
+        own = &rect;
+    }
+    for (auto& child : t.Owner().Children()) LayoutBelow(child->GetTransform(), own);
 }
 
 void RectTransform::LayoutTree(Transform& root) {
-    if (auto* rt = dynamic_cast<RectTransform*>(&root)) rt->ApplyLayout();
-    for (int i = 0; i < root.ChildCount(); ++i) LayoutTree(root.GetChild(i));
+    // The root's own parent rectangle, as a layout of the whole scene would
+    // have handed it down.
+    RectTransform* parent = root.IsRect() ? ParentRect(root) : nullptr;
+    if (!parent) return LayoutBelow(root, nullptr);
+    const Rect parentRect = parent->GetRect();
+    LayoutBelow(root, &parentRect);
 }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) {

@@ -8,7 +8,9 @@
 // Layout writes the pivot's position into the local position, so world
 // positions, corners and children follow; a local position changed from
 // outside (a tween, SetPosition) is folded back into anchoredPosition at the
-// next layout, so both ways of moving a UI object agree.
+// next layout, so both ways of moving a UI object agree. Layout runs from the
+// top of a tree down, handing each rectangle to the children (UiLayout keeps
+// the order for the loaded scenes).
 #pragma once
 
 #include <optional>
@@ -19,10 +21,15 @@
 
 namespace engine {
 
+class Canvas;
+
 class RectTransform : public Transform {
     ARVELLE_TYPE(RectTransform, Transform)
 
 public:
+    RectTransform();
+    ~RectTransform() override;
+
     enum class Axis { Horizontal, Vertical };
 
     Vector2 anchorMin{0.5f, 0.5f};
@@ -59,8 +66,15 @@ protected:
     void OnEnable() override { UpdateLayout(); }
 
 private:
+    friend class UiLayout;
+
     Vector2 ParentSize() const;
-    void ApplyLayout();
+    // The rectangle for a parent rectangle (null without a UI parent) and the
+    // screen-overlay root canvas on this object (null when there is none).
+    Rect RectWithin(const Rect* parentRect, Canvas* overlay) const;
+    // Lays out this object alone and returns its rectangle afterwards.
+    Rect ApplyLayout(const Rect* parentRect, Canvas* overlay);
+    static void LayoutBelow(Transform& t, const Rect* parentRect);
 
     // The local position layout last wrote, to tell outside moves apart.
     Vector2 appliedPosition_{0, 0};
