@@ -1,4 +1,5 @@
-# make run   - set up, build and start the game
+# make run   - set up, build and start the game: in a window, or, with no
+#              display, one level played headless by the autoplayer
 # make test  - set up, build and run every test: the tree's checks, the suite,
 #              the suite in a shuffled order, the suite under AddressSanitizer,
 #              LeakSanitizer and UBSan, and the threaded tests under ThreadSanitizer
@@ -7,7 +8,7 @@
 # make fuzz  - build the libFuzzer targets (clang) and run each for FUZZ_SECONDS (default 60)
 PRESET ?= dev
 JOBS ?= $(shell nproc)
-RUN_ARGS ?= --headless --seconds 5
+RUN_ARGS ?=
 FUZZ_SECONDS ?= 60
 
 .PHONY: bootstrap build run test test-dev check test-shuffled test-asan test-tsan build-sanitizers bench fuzz clean
@@ -20,7 +21,7 @@ build: bootstrap
 	@cmake --build build/$(PRESET) -j $(JOBS)
 
 run: build
-	build/$(PRESET)/app/arvelle $(RUN_ARGS)
+	@scripts/run build/$(PRESET)/app/arvelle $(RUN_ARGS)
 
 # The sanitizer builds share nothing with the dev build, so they compile
 # alongside it; the test passes then run one after the other.
@@ -84,11 +85,15 @@ fuzz: bootstrap
 	@cmake --build build/fuzz -j $(JOBS)
 	@scripts/fuzz $(FUZZ_SECONDS)
 
+# The window's start-up is timed on the display there is, else under a
+# virtual X server.
+WITH_DISPLAY = $(if $(DISPLAY)$(WAYLAND_DISPLAY),,xvfb-run -a -s "-screen 0 1080x1920x24")
 bench: bootstrap
 	@cmake --preset release >/dev/null
-	@cmake --build build/release -j $(JOBS) --target arvelle_bench arvelle_game_bench
+	@cmake --build build/release -j $(JOBS) --target arvelle_bench arvelle_game_bench arvelle_startup_bench
 	build/release/bench/arvelle_bench
 	build/release/bench/arvelle_game_bench
+	$(WITH_DISPLAY) build/release/bench/arvelle_startup_bench
 
 clean:
 	rm -rf build
