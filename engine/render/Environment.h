@@ -25,7 +25,7 @@ struct EnvironmentValues {
     // Where the sun's light travels, unit length: from above, behind and left.
     Vector3 sunDirection{0.33f, -0.83f, 0.45f};
     Color skyAmbient{0.62f, 0.72f, 0.86f, 1};
-    Color groundAmbient{0.55f, 0.52f, 0.48f, 1};
+    Color groundAmbient{0.62f, 0.60f, 0.56f, 1};
     float ambientIntensity = 0.7f;
     float rimIntensity = 0.18f;
     Color skyTop{0.25f, 0.55f, 0.92f, 1};

@@ -78,6 +78,7 @@ uniform highp vec3 uEye;
 uniform vec3 uRimColor;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
+uniform float uEmission;
 in vec3 vLight;
 in vec3 vNormal;
 in highp vec3 vWorld;
@@ -89,7 +90,7 @@ void main() {
     highp vec3 toEye = uEye - vWorld;
     highp float distance = length(toEye);
     float facing = 1.0 - max(dot(vNormal, toEye) / max(distance, 1e-4), 0.0);
-    vec3 lit = c.rgb * vLight + uRimColor * (facing * facing * facing);
+    vec3 lit = c.rgb * (vLight + uEmission) + uRimColor * (facing * facing * facing);
     float fog = uFog.y > uFog.x ? clamp((distance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
     oColor = vec4(mix(lit, uFogColor, fog * fog), c.a);
 })";
@@ -430,6 +431,7 @@ void GlRenderer::DrawMeshes(const Matrix4& vp, const Vector3& eye, const Environ
     GLint mvp = glGetUniformLocation(meshProgram_, "uMvp");
     GLint model = glGetUniformLocation(meshProgram_, "uModel");
     GLint normalMatrix = glGetUniformLocation(meshProgram_, "uNormalMatrix");
+    GLint emission = glGetUniformLocation(meshProgram_, "uEmission");
     GLint color = glGetUniformLocation(meshProgram_, "uColor");
     GLint textured = glGetUniformLocation(meshProgram_, "uTextured");
     GLint uvScale = glGetUniformLocation(meshProgram_, "uUvScale");
@@ -467,6 +469,7 @@ void GlRenderer::DrawMeshes(const Matrix4& vp, const Vector3& eye, const Environ
         glUniform4f(color, c.r, c.g, c.b, c.a);
         unsigned texture = material ? Upload(material->texture.Get()) : 0;
         glUniform1i(textured, texture ? 1 : 0);
+        glUniform1f(emission, material ? material->GetFloat("_Emission") : 0);
         if (texture) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, texture);

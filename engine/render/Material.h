@@ -2,7 +2,10 @@
 // (multiplied with the colour), its tiling, and named float properties that
 // code can change at run time. The renderer reads "_TextureOffset" and
 // "_TextureOffsetY" as the texture's scroll in texture widths and heights,
-// which is how scrolling palettes move; other names are free for game code.
+// which is how scrolling palettes move, and "_Emission" as light of its own
+// added to the sun and sky's (0: none, 1: its full colour even in shade),
+// which keeps gold and signs bright on the side away from the sun; other
+// names are free for game code.
 // Materials are shared per resource path, so changing one changes every
 // renderer that shows it.
 //
