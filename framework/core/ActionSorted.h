@@ -5,10 +5,12 @@
 // ExtTask::CaptureErrors and do not stop later orders; a handler that throws
 // before it returns its task ends the invocation with that error. The list can
 // keep a replay value that it hands at once to a handler registering with
-// canBuffer. Main thread only; several invocations may be in flight at once,
-// each working on its own snapshots.
+// canBuffer. A handler whose engine object has been destroyed is skipped and
+// dropped, with its order if that leaves it empty. Main thread only; several
+// invocations may be in flight at once, each working on its own snapshots.
 #pragma once
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -47,6 +49,8 @@ public:
             return;
         }
         if (registering) {
+            // A handler whose object is already gone would only be dropped.
+            if (!call.Alive()) return;
             TryCreateOrder(order);
             sortedList[order]->Add(call);
             // The replay is neither awaited nor watched.
@@ -70,6 +74,8 @@ public:
         std::vector<std::pair<int, std::shared_ptr<TaskSet<T>>>> orders(sortedList.begin(),
                                                                         sortedList.end());
         for (auto& [order, set] : orders) {
+            // Handlers whose object was destroyed are dropped, not called.
+            if (set->DropDead() > 0) TryRemoveSet(order, set);
             std::vector<TaskDelegate<T>> handlers = set->ToList();
             if (handlers.empty()) continue;
             std::vector<engine::Task<void>> tasks;
@@ -82,6 +88,7 @@ public:
     // Runs only the first handler of the smallest order; its failure is the
     // failure of the returned task.
     engine::Task<void> InvokeFirst(T value) {
+        DropDead();
         if (sortedList.empty()) co_return;
         TaskDelegate<T> handler = sortedList.begin()->second->First();
         co_await Checked(handler(std::move(value)));
@@ -89,6 +96,7 @@ public:
 
     // Runs only the last handler of the largest order.
     engine::Task<void> InvokeLast(T value) {
+        DropDead();
         if (sortedList.empty()) co_return;
         TaskDelegate<T> handler = sortedList.rbegin()->second->Last();
         co_await Checked(handler(std::move(value)));
@@ -124,6 +132,20 @@ private:
     void TryRemoveOrder(int order = 0) {
         auto it = sortedList.find(order);
         if (it != sortedList.end() && it->second->Empty()) sortedList.erase(it);
+    }
+    // Removes `order` only while `set` is still the one under it: a snapshot's
+    // set may have been replaced since it was taken.
+    void TryRemoveSet(int order, const std::shared_ptr<TaskSet<T>>& set) {
+        auto it = sortedList.find(order);
+        if (it != sortedList.end() && it->second == set && set->Empty()) sortedList.erase(it);
+    }
+    // Drops the handlers of destroyed objects from every order, and the
+    // orders left empty by it.
+    void DropDead() {
+        for (auto it = sortedList.begin(); it != sortedList.end();) {
+            it->second->DropDead();
+            it = it->second->Empty() ? sortedList.erase(it) : std::next(it);
+        }
     }
     // A handler that hands back no task at all fails like one whose task
     // failed, instead of breaking the wait.

@@ -7,15 +7,22 @@
 // wrapped, shared by the copies of that wrapper. A callable that is itself a
 // coroutine should not capture: its captures live in the wrapper, which may
 // be gone before the coroutine resumes.
+//
+// A member function whose object is an engine Object (a component, a scene
+// object) remembers that object's life: once it is destroyed the handler is
+// dead, the lists skip it and drop it, and calling it does nothing, as a
+// signal does with such a handler, instead of calling into freed memory.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "engine/async/Task.h"
 #include "engine/base/HandlerKey.h"
+#include "engine/base/Object.h"
 
 namespace Brightloom {
 
@@ -36,6 +43,12 @@ public:
     TaskDelegate(C* target, engine::Task<void> (C::*member)(T))
         : key_(engine::HandlerKey::Member(target, member)) {
         if (!target || !member) return;
+        if constexpr (std::is_base_of_v<engine::Object, C>) {
+            const engine::Object* object = target;
+            bound_ = true;
+            slot_ = object->Slot();
+            generation_ = object->Generation();
+        }
         call_ = [target, member](T value) { return (target->*member)(std::move(value)); };
     }
 
@@ -54,10 +67,22 @@ public:
         TaskDelegate(F&& lambda)
         : TaskDelegate(static_cast<Function>(lambda)) {}
 
-    engine::Task<void> operator()(T value) const { return call_(std::move(value)); }
+    // A dead handler completes at once without running.
+    engine::Task<void> operator()(T value) const {
+        if (!Alive()) return engine::Task<void>::CompletedTask();
+        return call_(std::move(value));
+    }
     explicit operator bool() const { return static_cast<bool>(call_); }
 
-    bool operator==(const TaskDelegate& other) const { return key_ == other.key_; }
+    // False once the engine object the handler belongs to has been destroyed;
+    // handlers of plain objects and functions always live.
+    bool Alive() const { return !bound_ || engine::Object::IsAlive(slot_, generation_); }
+
+    // An object made where a destroyed one was is another target, even at
+    // the same address.
+    bool operator==(const TaskDelegate& other) const {
+        return key_ == other.key_ && slot_ == other.slot_ && generation_ == other.generation_;
+    }
 
     size_t Hash() const { return key_.Hash(); }
 
@@ -68,6 +93,9 @@ public:
 private:
     engine::HandlerKey key_;
     std::function<engine::Task<void>(T)> call_;
+    bool bound_ = false;
+    uint32_t slot_ = 0;
+    uint32_t generation_ = 0;
 };
 
 }  // namespace Brightloom

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <unordered_set>
 #include <vector>
 
@@ -29,6 +30,17 @@ public:
     void Clear() {
         items_.clear();
         index_.clear();
+    }
+    // Removes the handlers whose engine object is gone; returns how many.
+    size_t DropDead() {
+        size_t dropped = 0;
+        for (size_t i = items_.size(); i-- > 0;) {
+            if (items_[i].Alive()) continue;
+            index_.erase(items_[i]);
+            items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+            ++dropped;
+        }
+        return dropped;
     }
     size_t Count() const { return items_.size(); }
     bool Empty() const { return items_.empty(); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/harness/Harness.h"
 #include "framework/core/ActionSorted.h"
 #include "framework/core/ActionSortedMulti.h"
@@ -215,6 +216,75 @@ TEST(ActionSorted, RegistrationIdentityFollowsTargetAndFunction) {
     list.Invoke(0);
     EXPECT_EQ(a.calls, 2);
     EXPECT_EQ(b.calls, 3);
+}
+
+namespace {
+// A screen component that hands work to a framework list and, like a level's
+// object at a scene reload, may be destroyed without taking its handler back.
+class ShowListener : public engine::Behaviour {
+public:
+    Journal* journal = nullptr;
+    std::string tag;
+    Task<void> Show(int value) {
+        journal->push_back(tag + ":" + std::to_string(value));
+        return Task<void>::CompletedTask();
+    }
+};
+
+ShowListener& ListenerOn(const char* objectName, Journal& journal, const char* tag) {
+    auto& listener = engine::SceneObject::Find(objectName)->AddComponent<ShowListener>();
+    listener.journal = &journal;
+    listener.tag = tag;
+    return listener;
+}
+
+void ReloadLevel(engine::Harness& h) {
+    h.LoadScene(R"({"objects": [{"name": "Level"}]})");
+}
+}  // namespace
+
+TEST(ActionSorted, HandlersOfDestroyedComponentsAreSkippedAndDropped) {
+    engine::Harness h;
+    Journal journal;
+    ActionSorted<int> list;
+    ReloadLevel(h);
+    ShowListener& old = ListenerOn("Level", journal, "old");
+    const TaskDelegate<int> oldShow(&old, &ShowListener::Show);
+    list.Register(true, oldShow, -1);  // alone in its order
+    list.Register(true, oldShow, 0);
+    ReloadLevel(h);  // frees the old component; nothing unregistered it
+    ShowListener& fresh = ListenerOn("Level", journal, "new");
+    list.Register(true, {&fresh, &ShowListener::Show}, 0);
+
+    EXPECT_FALSE(oldShow.Alive());
+    EXPECT_TRUE(list.Invoke(5).IsCompletedSuccessfully());
+    EXPECT_EQ(journal, (Journal{"new:5"}));
+    EXPECT_FALSE(list.sortedList.count(-1)) << "an order left empty goes with its handler";
+    EXPECT_EQ(list.sortedList.at(0)->Count(), 1u);
+    EXPECT_TRUE(oldShow(7).IsCompletedSuccessfully()) << "called directly, it does nothing";
+    EXPECT_EQ(journal, (Journal{"new:5"}));
+}
+
+TEST(ActionSorted, InvokeFirstLastAndReplaysPassOverDestroyedComponents) {
+    engine::Harness h;
+    Journal journal;
+    ActionSorted<int> list;
+    list.SetBuffer(3);
+    ReloadLevel(h);
+    const TaskDelegate<int> oldShow(&ListenerOn("Level", journal, "old"), &ShowListener::Show);
+    list.Register(true, oldShow, -9);
+    list.Register(true, oldShow, 9);
+    list.Register(true, Instant(journal, "middle"), 0);
+    ReloadLevel(h);
+
+    list.InvokeFirst(1);
+    list.InvokeLast(2);
+    EXPECT_EQ(journal, (Journal{"middle:1", "middle:2"}));
+    EXPECT_EQ(list.sortedList.size(), 1u);
+
+    list.Register(true, oldShow, 4, true);
+    EXPECT_EQ(journal, (Journal{"middle:1", "middle:2"})) << "no replay into a freed component";
+    EXPECT_FALSE(list.sortedList.count(4));
 }
 
 TEST(ActionSorted, CapturingHandlersAreEqualOnlyToCopiesOfTheirOwnWrapper) {
