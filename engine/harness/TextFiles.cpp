@@ -19,4 +19,10 @@ void WriteTextFile(const std::string& path, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
+std::string Repeat(const std::string& segment, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += segment;
+    return out;
+}
+
 }  // namespace engine

@@ -8,17 +8,13 @@
 #include <string>
 
 #include "ProgramRun.h"
+#include "engine/harness/TextFiles.h"
 
 using namespace apptest;
+using engine::Repeat;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Repeat(const std::string& segment, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += segment;
-    return out;
-}
 
 std::string Deep(int depth) {
     return std::string(depth, '[') + std::string(depth, ']');

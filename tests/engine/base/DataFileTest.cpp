@@ -13,12 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Repeat(const std::string& segment, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += segment;
-    return out;
-}
-
 std::string Nested(int depth, const std::string& tail) {
     std::string text;
     for (int i = 0; i < depth; ++i) text += "{\"a\":";
