@@ -311,10 +311,25 @@ TEST(GameScreens, TheSuccessScreenOpensTheEndUpgradePanel) {
     h->StepSeconds(3.3);
     const std::string panel = "Canvas/SafeArea/SuccessPanel/EndUpgradePanel";
     EXPECT_FALSE(Shown(panel));
+    const std::string stat = "Canvas/SafeArea/StatPanel";
+    EXPECT_TRUE(Shown(stat + "/Stats"));
     ASSERT_TRUE(h->Click("Canvas/SafeArea/SuccessPanel/Upgrades"));
     EXPECT_TRUE(Shown(panel));
     EXPECT_FALSE(Shown("Canvas/SafeArea/SuccessPanel/Upgrades"));
-    h->Step(2);
+    // The stat panel folds up beside it: the bonus list and the spark go, and
+    // the bow and its percentage settle in the panel's middle.
+    EXPECT_FALSE(Shown(stat + "/Stats"));
+    EXPECT_FALSE(Shown(stat + "/Spark"));
+    h->StepSeconds(0.5);
+    for (const char* name : {"Bow", "Percent"}) {
+        SCOPED_TRACE(name);
+        const engine::Vector3 at = At(stat + "/" + name).GetTransform().LocalPosition();
+        const engine::Vector3 rest =
+            At(stat + "/" + std::string(name) + "Rest").GetTransform().LocalPosition();
+        EXPECT_NEAR(at.x, rest.x, 1e-3);
+        EXPECT_NEAR(at.y, rest.y, 1e-3);
+        EXPECT_NEAR(at.x, 0, 1e-3);
+    }
     ASSERT_TRUE(h->Click(panel + "/Range"));
     EXPECT_EQ(GameSave::Instance()->GetCurrency(), 400);
     EXPECT_EQ(Text(panel + "/Range/Level"), "Lvl 2");
