@@ -3,6 +3,7 @@
 // ends the level with the best row saved.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,6 +79,51 @@ TEST(EndLine, SignsMarkTheSavedBestAndTheLevelEndsAtTheFirstStandingBlock) {
         EXPECT_EQ(journal.lines,
                   (std::vector<std::string>{"GameStateChange:Finish", "OnGameSuccess"}));
     }
+}
+
+// What a runner sees of the ladder: each block is a cube standing on the
+// track, its trigger is the cube it shows, its number sits on the face turned
+// to the runner, and its money waits hidden inside it until it breaks.
+TEST(EndLine, BlocksStandOnTheTrackWithTheirNumberInFrontAndTheirMoneyInside) {
+    TrackFixture f;
+    engine::SceneObject& ladder = f.Place("Track/FinishLadder", {0, 0, 30});
+    f.h.Step();
+    int blocks = 0;
+    for (int r = 1; r <= 6; ++r)
+        for (auto& item : Row(ladder, r)._items) {
+            SCOPED_TRACE(item->GetName() + " of row " + std::to_string(r));
+            ++blocks;
+            engine::Transform& t = item->GetTransform();
+            const engine::Vector3 centre = t.Position();
+            const engine::Vector3 half = t.LossyScale() * 0.5f;  // the unit cube it draws
+            EXPECT_NEAR(centre.y - half.y, 0, 1e-4) << "stands on the track";
+            auto* trigger = item->GetComponent<engine::BoxCollider>();
+            ASSERT_TRUE(trigger);
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(trigger->size[axis] * t.LossyScale()[axis], half[axis] * 2, 1e-4);
+
+            engine::Transform& number = item->GetComponent<EndLineItem>()->_text->GetTransform();
+            EXPECT_LT(number.Position().z, centre.z - half.z) << "in front of the near face";
+            EXPECT_GT(number.Position().z, centre.z - half.z - 0.1f);
+            EXPECT_NEAR(number.LossyScale().x, 1, 1e-4) << "the number's size is its own";
+
+            engine::SceneObject& deck = *item->GetComponent<EndLineItem>()->moneyDeck;
+            EXPECT_NEAR(deck.GetTransform().LossyScale().x, 1, 1e-4);
+            int coins = 0;
+            for (auto& coin : deck.Children()) {
+                engine::Transform* disc = coin->GetTransform().Find("Coin");
+                ASSERT_TRUE(disc);
+                ++coins;
+                // The disc faces the runner: its radius lies across x and y.
+                const float radius = 0.5f * disc->LossyScale().x;
+                const engine::Vector3 at = disc->Position();
+                EXPECT_LE(std::abs(at.x - centre.x) + radius, half.x);
+                EXPECT_LE(std::abs(at.y - centre.y) + radius, half.y);
+                EXPECT_LE(std::abs(at.z - centre.z), half.z);
+            }
+            EXPECT_GT(coins, 0);
+        }
+    EXPECT_EQ(blocks, 18);
 }
 
 TEST(EndLineItem, LosesWholeDamageAndBreaksDroppingItsDeck) {
