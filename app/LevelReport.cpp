@@ -93,6 +93,9 @@ void LevelReport::Attach() {
     add(GameEvents::CollectArrowRequest, [this](int32_t n) {
         if (Level* l = Current()) l->arrowsCollected += n;
     });
+    add(GameEvents::Obstacle, [this] {
+        if (Level* l = Current()) ++l->obstaclesHit;
+    });
     add(GameEvents::OnGameStarted, [this] {
         if (Level* l = Current(); l && !l->started) {
             l->started = true;
@@ -225,10 +228,10 @@ void LevelReport::OnFireRequest() {
 engine::Json LevelReport::ToJson(bool autoplay, bool seeded, uint64_t seed) const {
     using engine::Json;
     Json levels = Json::array();
-    Json totals = {{"levels", 0},         {"won", 0},         {"failed", 0},
-                   {"restarted", 0},      {"unfinished", 0},  {"duration", 0.0},
-                   {"moneyEarned", 0},    {"arrowsFired", 0}, {"arrowsCollected", 0},
-                   {"upgradesBought", 0}, {"moneySpent", 0}};
+    Json totals = {
+        {"levels", 0},          {"won", 0},          {"failed", 0},         {"restarted", 0},
+        {"unfinished", 0},      {"duration", 0.0},   {"moneyEarned", 0},    {"arrowsFired", 0},
+        {"arrowsCollected", 0}, {"obstaclesHit", 0}, {"upgradesBought", 0}, {"moneySpent", 0}};
     for (const Level& l : levels_) {
         // A load that never showed a level, or one the run stopped on before
         // anything happened in it.
@@ -252,6 +255,7 @@ engine::Json LevelReport::ToJson(bool autoplay, bool seeded, uint64_t seed) cons
         entry["moneyEarned"] = l.moneyEarned;
         entry["arrowsFired"] = l.arrowsFired;
         entry["arrowsCollected"] = l.arrowsCollected;
+        entry["obstaclesHit"] = l.obstaclesHit;
         entry["upgrades"] = upgrades;
         entry["prices"] = prices;
         entry["balanceAtStart"] = l.balanceAtStart;
@@ -264,6 +268,7 @@ engine::Json LevelReport::ToJson(bool autoplay, bool seeded, uint64_t seed) cons
         totals["moneyEarned"] = totals["moneyEarned"].get<int>() + l.moneyEarned;
         totals["arrowsFired"] = totals["arrowsFired"].get<int>() + l.arrowsFired;
         totals["arrowsCollected"] = totals["arrowsCollected"].get<int>() + l.arrowsCollected;
+        totals["obstaclesHit"] = totals["obstaclesHit"].get<int>() + l.obstaclesHit;
         totals["upgradesBought"] =
             totals["upgradesBought"].get<int>() + static_cast<int>(l.upgrades.size());
         totals["moneySpent"] = totals["moneySpent"].get<int>() + spent;

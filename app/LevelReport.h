@@ -44,6 +44,7 @@ public:
         int moneyEarned = 0;            // every rise of the balance, end bonus included
         int arrowsFired = 0;            // the player's arrows and hook arrows
         int arrowsCollected = 0;        // arrows brought to the quiver wall
+        int obstaclesHit = 0;           // bumps that threw the character back
         std::vector<Upgrade> upgrades;  // bought on this level's screens
         // The price of the next level of each stat on the upgrade buttons, as
         // the level's start screen showed it.

@@ -3,6 +3,7 @@
 // say what happened.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "ProgramRun.h"
@@ -26,13 +27,20 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes) {
     return {word(16), word(20)};
 }
 
+// Frames of 50 ms, as on a slow phone, keep these runs short; the program's
+// default of 1/60 s is what the ten-level run in the README measures.
+std::vector<std::string> With(std::vector<std::string> args) {
+    for (const char* a : {"--dt", "0.05"}) args.push_back(a);
+    return args;
+}
+
 }  // namespace
 
 TEST(Autoplay, FinishesTheTutorialAndTheFirstTwoLevels) {
     ProgramRun p;
-    auto r =
-        p.Run({"--headless", "--autoplay", "--levels", "3", "--seed", "1", "--data-dir", "data",
-               "--cache-dir", "cache", "--report", "r.json", "--report-plot", "r.png"});
+    auto r = p.Run(
+        With({"--headless", "--autoplay", "--levels", "3", "--seed", "1", "--data-dir", "data",
+              "--cache-dir", "cache", "--report", "r.json", "--report-plot", "r.png"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find(", 0 errors,"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("Autoplay: accepts the consent panel"), std::string::npos);
@@ -55,6 +63,8 @@ TEST(Autoplay, FinishesTheTutorialAndTheFirstTwoLevels) {
         EXPECT_GT(level["moneyEarned"].get<int>(), 0);
         EXPECT_GT(level["arrowsFired"].get<int>(), 0);
         EXPECT_GE(level["arrowsCollected"].get<int>(), 0);
+        // It steers around every obstacle of these levels.
+        EXPECT_EQ(level["obstaclesHit"], 0);
         // The balance moves by what was earned and what the upgrades cost.
         int levelSpent = 0;
         for (const json& u : level["upgrades"]) {
@@ -87,9 +97,48 @@ TEST(Autoplay, FinishesTheTutorialAndTheFirstTwoLevels) {
     EXPECT_EQ(totals["moneyEarned"], money);
     EXPECT_EQ(totals["arrowsFired"], fired);
     EXPECT_EQ(totals["arrowsCollected"], collected);
+    EXPECT_EQ(totals["obstaclesHit"], 0);
     EXPECT_EQ(totals["upgradesBought"], bought);
     EXPECT_EQ(totals["moneySpent"], spent);
     EXPECT_NEAR(totals["duration"].get<double>(), duration, 0.01);
 
     EXPECT_EQ(PngSize(p.Read("r.png")), (std::pair<uint32_t, uint32_t>{1200, 700}));
+}
+
+TEST(Autoplay, ALevelThatCannotBeFinishedIsReportedFailedWithWhyAndRestarted) {
+    ProgramRun p;
+    // The tutorial with its finish ladder moved off the track: the run goes
+    // past the finish zone and on, and no block ever ends it.
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(ARVELLE_TESTS_DIR) / ".." / "assets", fs::path(p.Dir()) / "assets",
+             fs::copy_options::recursive);
+    json tutorial = json::parse(p.Read("assets/Resources/Levels/Tutorial.json"));
+    bool moved = false;
+    for (json& child : tutorial["children"])
+        if (child.value("template", "") == "Track/FinishLadder") {
+            child["transform"]["position"][0] = 60;
+            moved = true;
+        }
+    ASSERT_TRUE(moved);
+    p.Write("assets/Resources/Levels/Tutorial.json", tutorial.dump());
+
+    auto r =
+        p.Run(With({"--headless", "--autoplay", "--levels", "2", "--seed", "3", "--assets",
+                    "assets", "--data-dir", "data", "--cache-dir", "cache", "--report", "r.json"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string why = "the character ran past the finish ladder";
+    EXPECT_NE(r.err.find("Autoplay: level 1 cannot be finished: " + why + "; restarting it"),
+              std::string::npos);
+
+    const json report = json::parse(p.Read("r.json"));
+    ASSERT_EQ(report["levels"].size(), 2u) << report.dump(1);
+    for (const json& level : report["levels"]) {
+        // The restart keeps the saved level: the tutorial again.
+        EXPECT_EQ(level["index"], 0);
+        EXPECT_EQ(level["result"], "failed");
+        EXPECT_EQ(level["reason"], why);
+        EXPECT_GT(level["duration"].get<double>(), 0);
+    }
+    EXPECT_EQ(report["totals"]["failed"], 2);
+    EXPECT_EQ(report["totals"]["won"], 0);
 }

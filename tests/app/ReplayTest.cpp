@@ -26,18 +26,20 @@ std::string Summary(const std::string& out) {
 
 TEST(Replay, ARecordedAutoplayRunReplaysToTheSameMoneyLevelEndsAndSaveFile) {
     ProgramRun p;
-    auto played =
-        p.Run({"--headless", "--autoplay", "--levels", "2", "--seed", "7", "--data-dir", "played",
-               "--cache-dir", "played-cache", "--report", "played.json", "--record", "run.json"});
+    // Frames of 50 ms keep the two runs short; the replay takes the same.
+    auto played = p.Run({"--headless", "--autoplay", "--levels", "2", "--seed", "7", "--dt", "0.05",
+                         "--data-dir", "played", "--cache-dir", "played-cache", "--report",
+                         "played.json", "--record", "run.json"});
     ASSERT_EQ(played.exitCode, 0) << played.err;
     // What was recorded is an input script the program reads as such.
     const auto script = app::InputScript::FromText(p.Read("run.json"), "run.json");
     ASSERT_GT(script.Actions().size(), 5u);
     EXPECT_EQ(script.Actions().back().kind, app::InputScript::Kind::Quit);
 
-    auto replayed =
-        p.Run({"--headless", "--script", "run.json", "--seed", "7", "--data-dir", "replayed",
-               "--cache-dir", "replayed-cache", "--report", "replayed.json"});
+    // A wall clock years away changes nothing the game keeps.
+    auto replayed = p.Run({"--headless", "--script", "run.json", "--seed", "7", "--dt", "0.05",
+                           "--clock", "2031-05-05T10:00:00", "--data-dir", "replayed",
+                           "--cache-dir", "replayed-cache", "--report", "replayed.json"});
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
     EXPECT_EQ(replayed.err.find("Autoplay:"), std::string::npos);
     // Same frames and simulated time: the quit lands where the autoplay stopped.
