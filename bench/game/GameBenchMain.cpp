@@ -1,5 +1,5 @@
-// The game benchmarks' entry point: every layer's types are registered before
-// a benchmark boots the Game scene.
+// The entry point of the game and start-up benchmarks: every layer's types are
+// registered before a benchmark boots the Game scene.
 #include <benchmark/benchmark.h>
 
 #include "game/RegisterGameTypes.h"
