@@ -29,11 +29,9 @@ bool Contains(const ColliderTree::Box& outer, const ColliderTree::Box& inner) {
 void ColliderIndex::Insert(Collider& c, bool trigger) {
     c.slot_ = static_cast<int>(slots_.size());
     slots_.push_back({btTransform::getIdentity(), btVector3(0, 0, 0), &c, &c.Owner(),
-                      &c.Owner().GetTransform(), c.serial_, 0, trigger});
-    boxes_.push_back(ColliderTree::EmptyBox());
-    fat_.push_back(ColliderTree::EmptyBox());
-    placed_.push_back(step_);
-    renewFlag_.push_back(0);
+                      &c.Owner().GetTransform(), 0});
+    bounds_.push_back({ColliderTree::EmptyBox(), ColliderTree::EmptyBox(), c.serial_, step_,
+                       static_cast<uint8_t>(trigger), 0});
 }
 
 void ColliderIndex::Renew(uint32_t slot, const Box& box, const Box& before) {
@@ -46,10 +44,11 @@ void ColliderIndex::Renew(uint32_t slot, const Box& box, const Box& before) {
             fat.hi += glm::max(step, Vector3(0));
         }
     }
-    fat_[slot] = fat;
+    Bounds& b = bounds_[slot];
+    b.fat = fat;
     if (slot < treeSize_) fatChanged_ = true;
-    if (!renewFlag_[slot]) {
-        renewFlag_[slot] = 1;
+    if (!b.renewing) {
+        b.renewing = 1;
         renewed_.push_back(slot);
     }
 }
@@ -58,36 +57,37 @@ void ColliderIndex::Place(Collider& c, const btTransform& pose, const btVector3&
                           const Box& box) {
     auto slot = static_cast<uint32_t>(c.slot_);
     if (slot < treeSize_) {
-        const Box& old = fat_[slot];
+        const Box& old = bounds_[slot].fat;
         const Box reach{old.lo - Vector3(kJump), old.hi + Vector3(kJump)};
         if (!ColliderTree::Overlaps(reach, box)) {
             const Slot moved = slots_[slot];
+            const uint8_t trigger = bounds_[slot].trigger;
             Free(c);
             slot = static_cast<uint32_t>(slots_.size());
             c.slot_ = static_cast<int>(slot);
             slots_.push_back(moved);
-            boxes_.push_back(box);
-            fat_.push_back(ColliderTree::EmptyBox());
-            placed_.push_back(step_);
-            renewFlag_.push_back(0);
+            bounds_.push_back({box, ColliderTree::EmptyBox(), c.serial_, step_, trigger, 0});
         }
     }
     Slot& s = slots_[slot];
     s.pose = pose;
     s.dims = dims;
     s.kind = kind;
-    const Box before = boxes_[slot];
-    boxes_[slot] = box;
-    placed_[slot] = step_;
-    if (!Contains(fat_[slot], box)) Renew(slot, box, before);
+    Bounds& b = bounds_[slot];
+    const Box before = b.box;
+    b.box = box;
+    b.placed = step_;
+    if (!Contains(b.fat, box)) Renew(slot, box, before);
 }
 
 void ColliderIndex::Free(Collider& c) {
     const auto slot = static_cast<uint32_t>(c.slot_);
     slots_[slot].collider = nullptr;
     slots_[slot].owner = nullptr;
-    boxes_[slot] = ColliderTree::EmptyBox();
-    fat_[slot] = ColliderTree::EmptyBox();
+    Bounds& b = bounds_[slot];
+    b.box = ColliderTree::EmptyBox();
+    b.fat = ColliderTree::EmptyBox();
+    b.serial = 0;
     if (slot < treeSize_) {
         tree_.Remove(slot);
         ++deadSlots_;
@@ -99,9 +99,10 @@ void ColliderIndex::Free(Collider& c) {
 
 void ColliderIndex::SetTrigger(const Collider& c, bool trigger) {
     const auto slot = static_cast<uint32_t>(c.slot_);
-    slots_[slot].trigger = trigger;
-    if (trigger && !renewFlag_[slot]) {
-        renewFlag_[slot] = 1;
+    Bounds& b = bounds_[slot];
+    b.trigger = static_cast<uint8_t>(trigger);
+    if (trigger && !b.renewing) {
+        b.renewing = 1;
         renewed_.push_back(slot);
     }
 }
@@ -112,10 +113,7 @@ const ColliderIndex::Slot& ColliderIndex::SlotOf(const Collider& c) const {
 
 void ColliderIndex::Clear() {
     slots_.clear();
-    boxes_.clear();
-    fat_.clear();
-    placed_.clear();
-    renewFlag_.clear();
+    bounds_.clear();
     renewed_.clear();
     fatChanged_ = false;
     tree_.Clear();
@@ -139,7 +137,7 @@ void ColliderIndex::Update() {
     const size_t waiting = total - treeSize_;
     if ((waiting * 32 >= total && waiting > 0) || (deadSlots_ * 4 >= total && deadSlots_ > 0)) {
         Rebuild();
-    } else if (fatChanged_ && tree_.Refit(fat_.data()) > 1.5f * tree_.BuiltArea()) {
+    } else if (fatChanged_ && tree_.Refit(FatBoxes(0), sizeof(Bounds)) > 1.5f * tree_.BuiltArea()) {
         // Items that drifted apart widen the nodes; rebuild once the tree is
         // noticeably looser than a fresh one.
         Rebuild();
@@ -150,15 +148,15 @@ void ColliderIndex::Update() {
     // (cheaply, they are few) when more joined.
     const auto count = static_cast<uint32_t>(slots_.size()) - treeSize_;
     if (count == waitingTree_.ItemCount() && waitingEnd_ == slots_.size())
-        waitingTree_.Refit(fat_.data() + treeSize_);
+        waitingTree_.Refit(FatBoxes(treeSize_), sizeof(Bounds));
     else
-        waitingTree_.Build(fat_.data() + treeSize_, count);
+        waitingTree_.Build(FatBoxes(treeSize_), count, sizeof(Bounds));
     waitingEnd_ = static_cast<uint32_t>(slots_.size());
 }
 
 void ColliderIndex::EndStep() {
     for (uint32_t slot : renewed_)
-        if (slot < renewFlag_.size()) renewFlag_[slot] = 0;
+        if (slot < bounds_.size()) bounds_[slot].renewing = 0;
     renewed_.clear();
     ++step_;
 }
@@ -171,25 +169,19 @@ void ColliderIndex::Rebuild() {
         if (!slots_[i].collider) continue;
         if (kept != i) {
             slots_[kept] = slots_[i];
-            boxes_[kept] = boxes_[i];
-            fat_[kept] = fat_[i];
-            placed_[kept] = placed_[i];
-            renewFlag_[kept] = renewFlag_[i];
+            bounds_[kept] = bounds_[i];
             slots_[kept].collider->slot_ = static_cast<int>(kept);
         }
         ++kept;
     }
     slots_.resize(kept);
-    boxes_.resize(kept);
-    fat_.resize(kept);
-    placed_.resize(kept);
-    renewFlag_.resize(kept);
+    bounds_.resize(kept);
     renewed_.clear();
     for (uint32_t i = 0; i < kept; ++i)
-        if (renewFlag_[i]) renewed_.push_back(i);
+        if (bounds_[i].renewing) renewed_.push_back(i);
     treeSize_ = static_cast<uint32_t>(kept);
     deadSlots_ = 0;
-    tree_.Build(fat_.data(), treeSize_);
+    tree_.Build(FatBoxes(0), treeSize_, sizeof(Bounds));
     waitingTree_.Clear();
     waitingEnd_ = treeSize_;
 }
@@ -219,7 +211,8 @@ const ColliderIndex::Slot* ColliderIndex::Raycast(const Vector3& origin, const V
     // Colliders that joined since the last step.
     for (auto i = waitingEnd_; i < slots_.size(); ++i) {
         float entry;
-        if (ColliderTree::RayEntry(boxes_[i], origin, inverse, distance, entry)) test(i, distance);
+        if (ColliderTree::RayEntry(bounds_[i].box, origin, inverse, distance, entry))
+            test(i, distance);
     }
     return found;
 }

@@ -35,9 +35,17 @@ public:
         Collider* collider;  // null once it left the world
         const SceneObject* owner;
         const Transform* transform;  // the owner's
-        uint64_t serial;             // the collider's
         int kind;
-        bool trigger;
+    };
+    // What trigger contact's pass over its pairs reads of a slot, in one
+    // cache line: a pair costs two line reads until its shapes are tested.
+    struct alignas(64) Bounds {
+        Box box;          // slack included
+        Box fat;          // the box grown by a margin
+        uint64_t serial;  // the collider's; 0 once it left the world
+        uint32_t placed;  // the step it was last placed in
+        uint8_t trigger;
+        uint8_t renewing;  // listed in renewed_
     };
 
     // Gives a collider a slot with an empty box, waiting outside the tree.
@@ -61,11 +69,12 @@ public:
 
     size_t SlotCount() const { return slots_.size(); }
     const Slot& operator[](size_t i) const { return slots_[i]; }
-    const Box& BoxOf(size_t i) const { return boxes_[i]; }
-
-    const Box& FatBoxOf(size_t i) const { return fat_[i]; }
+    const Bounds& BoundsOf(size_t i) const { return bounds_[i]; }
+    const Box& BoxOf(size_t i) const { return bounds_[i].box; }
+    const Box& FatBoxOf(size_t i) const { return bounds_[i].fat; }
     // Whether the slot's pose was placed since the last EndStep.
-    bool Moved(size_t i) const { return placed_[i] == step_; }
+    bool Moved(size_t i) const { return bounds_[i].placed == step_; }
+    bool Moved(const Bounds& b) const { return b.placed == step_; }
 
     // The live slots whose fat box was renewed (they moved far, joined, or
     // became a trigger) since the last EndStep, each once.
@@ -91,11 +100,11 @@ private:
 
     void Renew(uint32_t slot, const Box& box, const Box& before);
 
+    // The fat boxes as the trees read them.
+    const Box* FatBoxes(size_t first) const { return &bounds_[first].fat; }
+
     std::vector<Slot> slots_;
-    std::vector<Box> boxes_;          // per slot, slack included
-    std::vector<Box> fat_;            // per slot: the box grown by a margin
-    std::vector<uint32_t> placed_;    // per slot: the step it was last placed in
-    std::vector<uint8_t> renewFlag_;  // per slot: listed in renewed_
+    std::vector<Bounds> bounds_;  // per slot
     std::vector<uint32_t> renewed_;
     uint32_t step_ = 1;
     bool fatChanged_ = false;  // a fat box in the tree changed
@@ -110,15 +119,15 @@ private:
 
 template <class Visit>
 void ColliderIndex::FatNeighbours(uint32_t i, Visit&& visit) const {
-    const Box& box = fat_[i];
+    const Box box = bounds_[i].fat;
     auto other = [&](uint32_t j) {
-        if (j != i && slots_[j].collider) visit(j);
+        if (j != i && bounds_[j].serial != 0) visit(j);
     };
     tree_.Overlapping(box, other);
     waitingTree_.Overlapping(box, [&](uint32_t k) { other(treeSize_ + k); });
     const auto total = static_cast<uint32_t>(slots_.size());
     for (uint32_t j = waitingEnd_; j < total; ++j)
-        if (ColliderTree::Overlaps(box, fat_[j])) other(j);
+        if (ColliderTree::Overlaps(box, bounds_[j].fat)) other(j);
 }
 
 }  // namespace engine

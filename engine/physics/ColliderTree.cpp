@@ -22,6 +22,11 @@ inline void Grow(ColliderTree::Box& b, const Vector3& lo, const Vector3& hi) {
     b.hi.z = std::max(b.hi.z, hi.z);
 }
 
+const ColliderTree::Box& At(const ColliderTree::Box* boxes, size_t stride, uint32_t i) {
+    return *reinterpret_cast<const ColliderTree::Box*>(reinterpret_cast<const char*>(boxes) +
+                                                       stride * i);
+}
+
 }  // namespace
 
 float ColliderTree::Area(const Vector3& lo, const Vector3& hi) {
@@ -42,7 +47,7 @@ void ColliderTree::Remove(uint32_t item) {
     boxes_[position_[item]] = EmptyBox();
 }
 
-void ColliderTree::Build(const Box* boxes, uint32_t count) {
+void ColliderTree::Build(const Box* boxes, uint32_t count, size_t stride) {
     nodes_.clear();
     tasks_.clear();
     builtArea_ = 0;
@@ -53,7 +58,7 @@ void ColliderTree::Build(const Box* boxes, uint32_t count) {
     if (count == 0) return;
     nodes_.reserve(2 * static_cast<size_t>(count));
     for (uint32_t i = 0; i < count; ++i) {
-        const Box& b = boxes[i];
+        const Box& b = At(boxes, stride, i);
         const Vector3 centre = b.lo.x <= b.hi.x ? (b.lo + b.hi) * 0.5f : Vector3(0);
         items_[i] = {b, centre, i, Area(b.lo, b.hi)};
     }
@@ -221,7 +226,7 @@ bool ColliderTree::Split(const Task& task, Task& first, Task& second) {
     return true;
 }
 
-float ColliderTree::Refit(const Box* boxes) {
+float ColliderTree::Refit(const Box* boxes, size_t stride) {
     float area = 0;
     // Children come after their parents: one backwards pass sees every child
     // before its parent.
@@ -230,7 +235,7 @@ float ColliderTree::Refit(const Box* boxes) {
         Box b = EmptyBox();
         if (node.count > 0) {
             for (uint32_t k = node.start; k < node.start + node.count; ++k) {
-                boxes_[k] = boxes[order_[k]];
+                boxes_[k] = At(boxes, stride, order_[k]);
                 Grow(b, boxes_[k].lo, boxes_[k].hi);
             }
         } else {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -38,11 +39,13 @@ public:
                (a.lo.z <= b.hi.z) & (b.lo.z <= a.hi.z);
     }
 
-    // Builds the tree over items 0..count-1 with the given boxes.
-    void Build(const Box* boxes, uint32_t count);
+    // Builds the tree over items 0..count-1 with the given boxes. Item i's
+    // box starts `stride` bytes after item i-1's, so that the boxes may sit
+    // inside larger records.
+    void Build(const Box* boxes, uint32_t count, size_t stride = sizeof(Box));
     // Takes the items' current boxes and recomputes the node boxes from
     // them; returns the summed area of the inner nodes.
-    float Refit(const Box* boxes);
+    float Refit(const Box* boxes, size_t stride = sizeof(Box));
     // Drops an item from the queries until the next build.
     void Remove(uint32_t item);
     void Clear();

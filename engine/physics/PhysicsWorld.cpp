@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/base/Profiler.h"
 #include "engine/base/StaticState.h"
@@ -140,6 +141,20 @@ void PhysicsWorld::PlaceCollider(Collider& c, const WorldPose& pose) {
     if (c.inSimulation_) c.object_->setWorldTransform(world);
 }
 
+bool PhysicsWorld::ShapeFieldsChanged(const Collider& c) {
+    // Compared word by word here rather than through a call per collider:
+    // there are at most four.
+    if (c.shapeFieldWords_ == 0) return true;
+    const char* fields = reinterpret_cast<const char*>(&c) + c.shapeFieldsOffset_;
+    bool changed = false;
+    for (unsigned w = 0; w < c.shapeFieldWords_; ++w) {
+        uint32_t word;
+        std::memcpy(&word, fields + 4 * w, 4);
+        changed |= word != c.shapeFields_[w];
+    }
+    return changed;
+}
+
 void PhysicsWorld::SyncCollider(Collider& c, const Transform& transform) {
     const WorldPose pose = WorldPose::Of(transform);
     bool moved = !SameBits(pose.position, c.posePosition_) ||
@@ -147,7 +162,7 @@ void PhysicsWorld::SyncCollider(Collider& c, const Transform& transform) {
                  !SameBits(pose.scale, c.poseScale_);
     // Shape fields are plain members: when they or the scale changed,
     // compare the dimensions they give.
-    if (!SameBits(pose.scale, c.poseScale_) || c.ShapeFieldsChanged()) {
+    if (!SameBits(pose.scale, c.poseScale_) || ShapeFieldsChanged(c)) {
         c.KeepShapeFields();
         if (const Collider::ShapeKey key = c.MakeShapeKey(pose.scale); !(key == c.shapeKey_)) {
             c.shapeKey_ = key;
@@ -214,8 +229,7 @@ void PhysicsWorld::Step(float dt) {
             const ColliderIndex::Slot& ahead = index_[i + kFetchAhead];
             if (ahead.collider) {
                 const auto* collider = reinterpret_cast<const char*>(ahead.collider);
-                for (int line = 0; line < 3; ++line) __builtin_prefetch(collider + 64 * line);
-                __builtin_prefetch(ahead.owner);
+                for (int line = 0; line < 4; ++line) __builtin_prefetch(collider + 64 * line);
                 __builtin_prefetch(ahead.transform);
                 __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
             }

@@ -85,6 +85,7 @@ private:
     ~PhysicsWorld() override;
 
     void Clear();
+    static bool ShapeFieldsChanged(const Collider& c);
     void SyncCollider(Collider& c, const Transform& transform);
     void PlaceCollider(Collider& c, const WorldPose& pose);
     void UpdateSimulated(Collider& c);

@@ -14,6 +14,13 @@
 
 namespace engine {
 
+namespace {
+
+// How many pairs ahead the pass over the pairs fetches their bounds.
+constexpr size_t kFetchAhead = 8;
+
+}  // namespace
+
 bool TriggerContact::Overlap(const ColliderIndex::Slot& a, const ColliderIndex::Slot& b) {
     const ShapeOverlap::Shape sa{a.kind, &a.pose, a.dims};
     const ShapeOverlap::Shape sb{b.kind, &b.pose, b.dims};
@@ -34,12 +41,15 @@ bool TriggerContact::Overlap(const ColliderIndex::Slot& a, const ColliderIndex::
 }
 
 void TriggerContact::Keep(const ColliderIndex& index, uint32_t i, uint32_t j) {
+    const ColliderIndex::Bounds& bi = index.BoundsOf(i);
+    const ColliderIndex::Bounds& bj = index.BoundsOf(j);
+    if (!(bi.trigger || bj.trigger)) return;
     const ColliderIndex::Slot& si = index[i];
     const ColliderIndex::Slot& sj = index[j];
-    if (!(si.trigger || sj.trigger) || si.owner == sj.owner) return;
-    const bool iFirst = si.serial < sj.serial;
-    const uint64_t first = iFirst ? si.serial : sj.serial;
-    const uint64_t second = iFirst ? sj.serial : si.serial;
+    if (si.owner == sj.owner) return;
+    const bool iFirst = bi.serial < bj.serial;
+    const uint64_t first = iFirst ? bi.serial : bj.serial;
+    const uint64_t second = iFirst ? bj.serial : bi.serial;
     if (table_.Find(first, second) != PairTable::kAbsent) return;
     table_.Insert(first, second, static_cast<uint32_t>(pairs_.size()));
     Collider* a = iFirst ? si.collider : sj.collider;
@@ -73,26 +83,32 @@ void TriggerContact::Find(ColliderIndex& index) {
     enters_.clear();
     const size_t slotCount = index.SlotCount();
     for (size_t k = 0; k < pairs_.size();) {
+        // The bounds of a pair a few ahead are fetched while this one is
+        // looked at: they lie anywhere in the index.
+        if (k + kFetchAhead < pairs_.size()) {
+            const Pair& ahead = pairs_[k + kFetchAhead];
+            if (ahead.slotA < slotCount) __builtin_prefetch(&index.BoundsOf(ahead.slotA));
+            if (ahead.slotB < slotCount) __builtin_prefetch(&index.BoundsOf(ahead.slotB));
+        }
         Pair& p = pairs_[k];
         // A collider keeps its slot until the tree is rebuilt or it jumps.
-        if (p.slotA >= slotCount || index[p.slotA].collider != p.a)
+        if (p.slotA >= slotCount || index.BoundsOf(p.slotA).serial != p.first)
             p.slotA = static_cast<uint32_t>(p.a->slot_);
-        if (p.slotB >= slotCount || index[p.slotB].collider != p.b)
+        if (p.slotB >= slotCount || index.BoundsOf(p.slotB).serial != p.second)
             p.slotB = static_cast<uint32_t>(p.b->slot_);
-        const ColliderIndex::Slot& a = index[p.slotA];
-        const ColliderIndex::Slot& b = index[p.slotB];
-        if (!ColliderTree::Overlaps(index.FatBoxOf(p.slotA), index.FatBoxOf(p.slotB)) ||
-            !(a.trigger || b.trigger)) {
+        const ColliderIndex::Bounds& a = index.BoundsOf(p.slotA);
+        const ColliderIndex::Bounds& b = index.BoundsOf(p.slotB);
+        if (!ColliderTree::Overlaps(a.fat, b.fat) || !(a.trigger || b.trigger)) {
             if (p.touching)
                 exits_.push_back({p.first, p.second, Ref<Collider>(p.a), Ref<Collider>(p.b)});
             Forget(k);
             continue;
         }
         bool touching = p.touching;
-        if (!ColliderTree::Overlaps(index.BoxOf(p.slotA), index.BoxOf(p.slotB)))
+        if (!ColliderTree::Overlaps(a.box, b.box))
             touching = false;
-        else if (p.fresh || index.Moved(p.slotA) || index.Moved(p.slotB))
-            touching = Overlap(a, b);
+        else if (p.fresh || index.Moved(a) || index.Moved(b))
+            touching = Overlap(index[p.slotA], index[p.slotB]);
         p.fresh = false;
         if (touching != p.touching) {
             p.touching = touching;
