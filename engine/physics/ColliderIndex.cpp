@@ -18,6 +18,9 @@ constexpr float kJump = 1.0f;
 // times over, so that a falling or flying one renews it less often.
 constexpr float kFatMargin = 0.25f;
 constexpr float kFatLead = 4.0f;
+// How many colliders may join the waiting list before its small tree is
+// built again; until then each is tried on its own.
+constexpr uint32_t kLooseWaiting = 8;
 
 bool Contains(const ColliderTree::Box& outer, const ColliderTree::Box& inner) {
     return (outer.lo.x <= inner.lo.x) & (outer.lo.y <= inner.lo.y) & (outer.lo.z <= inner.lo.z) &
@@ -28,8 +31,13 @@ bool Contains(const ColliderTree::Box& outer, const ColliderTree::Box& inner) {
 
 void ColliderIndex::Insert(Collider& c, bool trigger) {
     c.slot_ = static_cast<int>(slots_.size());
-    slots_.push_back({btTransform::getIdentity(), btVector3(0, 0, 0), &c, &c.Owner(),
-                      &c.Owner().GetTransform(), 0});
+    Slot& s = slots_.emplace_back();
+    s.pose = btTransform::getIdentity();
+    s.dims = btVector3(0, 0, 0);
+    s.collider = &c;
+    s.kind = 0;
+    s.owner = &c.Owner();
+    s.transform = &c.Owner().GetTransform();
     bounds_.push_back({ColliderTree::EmptyBox(), ColliderTree::EmptyBox(), c.serial_, step_,
                        static_cast<uint8_t>(trigger), 0});
 }
@@ -53,8 +61,7 @@ void ColliderIndex::Renew(uint32_t slot, const Box& box, const Box& before) {
     }
 }
 
-void ColliderIndex::Place(Collider& c, const btTransform& pose, const btVector3& dims, int kind,
-                          const Box& box) {
+uint32_t ColliderIndex::Follow(Collider& c, const Box& box) {
     auto slot = static_cast<uint32_t>(c.slot_);
     if (slot < treeSize_) {
         const Box& old = bounds_[slot].fat;
@@ -69,15 +76,31 @@ void ColliderIndex::Place(Collider& c, const btTransform& pose, const btVector3&
             bounds_.push_back({box, ColliderTree::EmptyBox(), c.serial_, step_, trigger, 0});
         }
     }
-    Slot& s = slots_[slot];
-    s.pose = pose;
-    s.dims = dims;
-    s.kind = kind;
+    return slot;
+}
+
+void ColliderIndex::Settle(uint32_t slot, const Box& box) {
     Bounds& b = bounds_[slot];
     const Box before = b.box;
     b.box = box;
     b.placed = step_;
     if (!Contains(b.fat, box)) Renew(slot, box, before);
+}
+
+void ColliderIndex::Place(Collider& c, const btTransform& pose, const btVector3& dims, int kind,
+                          const Box& box) {
+    const uint32_t slot = Follow(c, box);
+    Slot& s = slots_[slot];
+    s.pose = pose;
+    s.dims = dims;
+    s.kind = kind;
+    Settle(slot, box);
+}
+
+void ColliderIndex::Move(Collider& c, const btVector3& origin, const Box& box) {
+    const uint32_t slot = Follow(c, box);
+    slots_[slot].pose.setOrigin(origin);
+    Settle(slot, box);
 }
 
 void ColliderIndex::Free(Collider& c) {
@@ -111,6 +134,10 @@ const ColliderIndex::Slot& ColliderIndex::SlotOf(const Collider& c) const {
     return slots_[static_cast<size_t>(c.slot_)];
 }
 
+ColliderIndex::Slot& ColliderIndex::SlotOf(const Collider& c) {
+    return slots_[static_cast<size_t>(c.slot_)];
+}
+
 void ColliderIndex::Clear() {
     slots_.clear();
     bounds_.clear();
@@ -135,9 +162,9 @@ void ColliderIndex::Update() {
     // of either. Rebuild when either list is a noticeable share.
     const size_t total = slots_.size();
     const size_t waiting = total - treeSize_;
-    if ((waiting * 32 >= total && waiting > 0) || (deadSlots_ * 4 >= total && deadSlots_ > 0)) {
+    if ((waiting * 16 >= total && waiting > 0) || (deadSlots_ * 4 >= total && deadSlots_ > 0)) {
         Rebuild();
-    } else if (fatChanged_ && tree_.Refit(FatBoxes(0), sizeof(Bounds)) > 1.5f * tree_.BuiltArea()) {
+    } else if (fatChanged_ && RefitRenewed() > 1.5f * tree_.BuiltArea()) {
         // Items that drifted apart widen the nodes; rebuild once the tree is
         // noticeably looser than a fresh one.
         Rebuild();
@@ -146,12 +173,24 @@ void ColliderIndex::Update() {
     // The waiting colliders get a small tree of their own, so that queries
     // need not try each of them: refitted while the same ones wait, rebuilt
     // (cheaply, they are few) when more joined.
+    // A few that joined since are tried one by one until more come.
     const auto count = static_cast<uint32_t>(slots_.size()) - treeSize_;
-    if (count == waitingTree_.ItemCount() && waitingEnd_ == slots_.size())
+    const uint32_t kept = waitingEnd_ - treeSize_;
+    if (kept == waitingTree_.ItemCount() && count - kept < kLooseWaiting) {
         waitingTree_.Refit(FatBoxes(treeSize_), sizeof(Bounds));
-    else
+    } else {
         waitingTree_.Build(FatBoxes(treeSize_), count, sizeof(Bounds));
-    waitingEnd_ = static_cast<uint32_t>(slots_.size());
+        waitingEnd_ = static_cast<uint32_t>(slots_.size());
+    }
+}
+
+float ColliderIndex::RefitRenewed() {
+    // Only the items whose fat box was renewed changed; those waiting
+    // outside the tree have their own.
+    inTree_.clear();
+    for (const uint32_t slot : renewed_)
+        if (slot < treeSize_) inTree_.push_back(slot);
+    return tree_.RefitItems(FatBoxes(0), sizeof(Bounds), inTree_.data(), inTree_.size());
 }
 
 void ColliderIndex::EndStep() {

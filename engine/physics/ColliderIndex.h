@@ -33,9 +33,24 @@ public:
         btTransform pose;    // world pose of the shape's centre
         btVector3 dims;      // as in the collider's shape key
         Collider* collider;  // null once it left the world
+        int kind;
         const SceneObject* owner;
         const Transform* transform;  // the owner's
-        int kind;
+        // What the shape was last placed from, for the physics world's
+        // step, which reads the slots in order: a collider whose pose and
+        // fields match is skipped, one that only translated reuses its
+        // shape's offset from the object and its box's half size.
+        Vector3 position{0};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1};
+        Vector3 center{0};
+        Vector3 offset{0};
+        Vector3 extent{0};
+        uint32_t shapeFields[4] = {};  // the collider's watched shape fields
+        uint16_t shapeFieldsOffset = 0;
+        uint8_t shapeFieldWords = 0;
+        bool extentValid = false;
+        bool simulated = false;  // the collider has a proxy in the simulation
     };
     // What trigger contact's pass over its pairs reads of a slot, in one
     // cache line: a pair costs two line reads until its shapes are tested.
@@ -60,6 +75,11 @@ public:
     // A collider that became a trigger needs its neighbours looked up again.
     void SetTrigger(const Collider& c, bool trigger);
     const Slot& SlotOf(const Collider& c) const;
+    Slot& SlotOf(const Collider& c);
+    Slot& SlotAt(size_t i) { return slots_[i]; }
+    // A collider that only translated: its shape's centre is now at
+    // `origin`, its box `box`. Moves the slot as Place does when it jumped.
+    void Move(Collider& c, const btVector3& origin, const Box& box);
     void Clear();
 
     // Once per step, after the colliders moved: refits the tree to the fat
@@ -97,8 +117,13 @@ public:
 
 private:
     void Rebuild();
+    float RefitRenewed();
 
     void Renew(uint32_t slot, const Box& box, const Box& before);
+    // The slot for a collider's new box; a new one at the end when it
+    // jumped.
+    uint32_t Follow(Collider& c, const Box& box);
+    void Settle(uint32_t slot, const Box& box);
 
     // The fat boxes as the trees read them.
     const Box* FatBoxes(size_t first) const { return &bounds_[first].fat; }
@@ -106,6 +131,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<Bounds> bounds_;  // per slot
     std::vector<uint32_t> renewed_;
+    std::vector<uint32_t> inTree_;  // renewed slots that are the tree's items
     uint32_t step_ = 1;
     bool fatChanged_ = false;  // a fat box in the tree changed
     ColliderTree tree_;

@@ -27,6 +27,10 @@ const ColliderTree::Box& At(const ColliderTree::Box* boxes, size_t stride, uint3
                                                        stride * i);
 }
 
+bool SameBox(const ColliderTree::Box& a, const ColliderTree::Box& b) {
+    return a.lo == b.lo && a.hi == b.hi;
+}
+
 }  // namespace
 
 float ColliderTree::Area(const Vector3& lo, const Vector3& hi) {
@@ -40,7 +44,10 @@ void ColliderTree::Clear() {
     order_.clear();
     boxes_.clear();
     position_.clear();
+    parent_.clear();
+    leafOf_.clear();
     builtArea_ = 0;
+    area_ = 0;
 }
 
 void ColliderTree::Remove(uint32_t item) {
@@ -89,6 +96,46 @@ void ColliderTree::Build(const Box* boxes, uint32_t count, size_t stride) {
         boxes_[k] = items_[k].box;
         position_[items_[k].id] = k;
     }
+    // What a refit of single items walks up.
+    parent_.assign(nodes_.size(), kNone);
+    leafOf_.resize(count);
+    for (uint32_t i = 0; i < nodes_.size(); ++i) {
+        const Node& node = nodes_[i];
+        if (node.count == 0) {
+            parent_[i + 1] = i;
+            parent_[node.start] = i;
+        } else {
+            for (uint32_t k = node.start; k < node.start + node.count; ++k) leafOf_[k] = i;
+        }
+    }
+    area_ = builtArea_;
+}
+
+float ColliderTree::RefitItems(const Box* boxes, size_t stride, const uint32_t* items,
+                               size_t count) {
+    for (size_t n = 0; n < count; ++n) {
+        const uint32_t k = position_[items[n]];
+        boxes_[k] = At(boxes, stride, items[n]);
+        uint32_t index = leafOf_[k];
+        Node* node = &nodes_[index];
+        Box b = EmptyBox();
+        for (uint32_t j = node->start; j < node->start + node->count; ++j)
+            Grow(b, boxes_[j].lo, boxes_[j].hi);
+        for (;;) {
+            // A node whose box stays as it was leaves the nodes above it so.
+            if (SameBox(b, Box{node->lo, node->hi})) break;
+            if (node->count == 0) area_ += Area(b.lo, b.hi) - Area(node->lo, node->hi);
+            node->lo = b.lo;
+            node->hi = b.hi;
+            index = parent_[index];
+            if (index == kNone) break;
+            node = &nodes_[index];
+            const Node& first = nodes_[index + 1];
+            const Node& second = nodes_[node->start];
+            b = {glm::min(first.lo, second.lo), glm::max(first.hi, second.hi)};
+        }
+    }
+    return area_;
 }
 
 void ColliderTree::Describe(Task& task, uint32_t begin, uint32_t end) const {
@@ -247,6 +294,7 @@ float ColliderTree::Refit(const Box* boxes, size_t stride) {
         node.lo = b.lo;
         node.hi = b.hi;
     }
+    area_ = area;
     return area;
 }
 

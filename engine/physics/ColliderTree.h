@@ -46,6 +46,10 @@ public:
     // Takes the items' current boxes and recomputes the node boxes from
     // them; returns the summed area of the inner nodes.
     float Refit(const Box* boxes, size_t stride = sizeof(Box));
+    // Takes the current boxes of the listed items only (items may repeat)
+    // and widens or narrows the nodes above them; returns the summed area of
+    // the inner nodes, as Refit does.
+    float RefitItems(const Box* boxes, size_t stride, const uint32_t* items, size_t count);
     // Drops an item from the queries until the next build.
     void Remove(uint32_t item);
     void Clear();
@@ -122,6 +126,9 @@ private:
     std::vector<uint32_t> order_;     // item at each leaf position
     std::vector<Box> boxes_;          // box at each leaf position
     std::vector<uint32_t> position_;  // leaf position of each item
+    std::vector<uint32_t> parent_;    // of each node; kNone for the root
+    std::vector<uint32_t> leafOf_;    // the leaf node at each leaf position
+    float area_ = 0;                  // summed area of the inner nodes now
     std::vector<Item> items_;         // during a build
     std::vector<Task> tasks_;
     struct NodePair {

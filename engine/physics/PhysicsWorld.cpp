@@ -84,13 +84,15 @@ void PhysicsWorld::Add(Collider& c) {
     colliders_.push_back(&c);
     const WorldPose pose = WorldPose::Of(c.Owner().GetTransform());
     c.shapeKey_ = c.MakeShapeKey(pose.scale);
-    c.KeepShapeFields();
     c.shape_ = c.CreateShape(c.shapeKey_);
     c.appliedTrigger_ = c.isTrigger;
     c.body_ = nullptr;
-    c.extentValid_ = false;
     // A new slot waits outside the tree until its next build.
     index_.Insert(c, c.appliedTrigger_);
+    ColliderIndex::Slot& slot = index_.SlotOf(c);
+    slot.shapeFieldsOffset = c.shapeFieldsOffset_;
+    slot.shapeFieldWords = c.shapeFieldWords_;
+    KeepShapeFields(c, slot);
     PlaceCollider(c, pose);
     if (auto* rb = c.Owner().GetComponent<Rigidbody>(); rb && rb->index_ >= 0)
         bullet_.Attach(c, *rb);
@@ -111,67 +113,99 @@ void PhysicsWorld::Remove(Collider& c) {
 }
 
 void PhysicsWorld::UpdateSimulated(Collider& c) {
-    bullet_.UpdateSimulated(c, index_.SlotOf(c).pose);
+    ColliderIndex::Slot& slot = index_.SlotOf(c);
+    bullet_.UpdateSimulated(c, slot.pose);
+    slot.simulated = c.inSimulation_;
 }
 
-void PhysicsWorld::PlaceCollider(Collider& c, const WorldPose& pose) {
-    // Most moves only translate: the shape's orientation, and so its offset
-    // from the object and its box's size, stay as they were.
-    const bool turned = !c.extentValid_ || !SameBits(pose.rotation, c.poseRotation_) ||
-                        !SameBits(pose.scale, c.poseScale_) || !SameBits(c.center, c.poseCenter_);
-    c.posePosition_ = pose.position;
-    c.poseRotation_ = pose.rotation;
-    c.poseScale_ = pose.scale;
-    c.poseCenter_ = c.center;
-    const btVector3 dims = ToBt(c.shapeKey_.dims);
-    btTransform world;
-    if (turned) {
-        c.poseOffset_ = pose.rotation * (pose.scale * c.center);
-        world = btTransform(ToBt(pose.rotation), ToBt(pose.position + c.poseOffset_));
-        c.poseExtent_ = FromBt(ShapeOverlap::Extent({c.shapeKey_.kind, &world, dims}));
-        c.extentValid_ = true;
-    } else {
-        world = index_.SlotOf(c).pose;
-        world.setOrigin(ToBt(pose.position + c.poseOffset_));
-    }
-    const Vector3 centre = FromBt(world.getOrigin());
-    const ColliderIndex::Box box{(centre - c.poseExtent_) - Vector3(kBoxSlack),
-                                 (centre + c.poseExtent_) + Vector3(kBoxSlack)};
-    index_.Place(c, world, dims, c.shapeKey_.kind, box);
-    if (c.inSimulation_) c.object_->setWorldTransform(world);
-}
-
-bool PhysicsWorld::ShapeFieldsChanged(const Collider& c) {
+bool PhysicsWorld::ShapeFieldsChanged(const Collider& c, const ColliderIndex::Slot& slot) {
     // Compared word by word here rather than through a call per collider:
     // there are at most four.
-    if (c.shapeFieldWords_ == 0) return true;
-    const char* fields = reinterpret_cast<const char*>(&c) + c.shapeFieldsOffset_;
+    if (slot.shapeFieldWords == 0) return true;
+    const char* fields = reinterpret_cast<const char*>(&c) + slot.shapeFieldsOffset;
     bool changed = false;
-    for (unsigned w = 0; w < c.shapeFieldWords_; ++w) {
+    for (unsigned w = 0; w < slot.shapeFieldWords; ++w) {
         uint32_t word;
         std::memcpy(&word, fields + 4 * w, 4);
-        changed |= word != c.shapeFields_[w];
+        changed |= word != slot.shapeFields[w];
     }
     return changed;
 }
 
-void PhysicsWorld::SyncCollider(Collider& c, const Transform& transform) {
-    const WorldPose pose = WorldPose::Of(transform);
-    bool moved = !SameBits(pose.position, c.posePosition_) ||
-                 !SameBits(pose.rotation, c.poseRotation_) || !SameBits(c.center, c.poseCenter_) ||
-                 !SameBits(pose.scale, c.poseScale_);
+void PhysicsWorld::KeepShapeFields(const Collider& c, ColliderIndex::Slot& slot) {
+    std::memcpy(slot.shapeFields, reinterpret_cast<const char*>(&c) + slot.shapeFieldsOffset,
+                slot.shapeFieldWords * 4u);
+}
+
+void PhysicsWorld::PlaceCollider(Collider& c, const WorldPose& pose) {
+    ColliderIndex::Slot& slot = index_.SlotOf(c);
+    // Most moves only translate: the shape's orientation, and so its offset
+    // from the object and its box's size, stay as they were.
+    const bool turned = !slot.extentValid || !SameBits(pose.rotation, slot.rotation) ||
+                        !SameBits(pose.scale, slot.scale) || !SameBits(c.center, slot.center);
+    slot.position = pose.position;
+    slot.rotation = pose.rotation;
+    slot.scale = pose.scale;
+    slot.center = c.center;
+    const btVector3 dims = ToBt(c.shapeKey_.dims);
+    btTransform world;
+    if (turned) {
+        slot.offset = pose.rotation * (pose.scale * c.center);
+        world = btTransform(ToBt(pose.rotation), ToBt(pose.position + slot.offset));
+        slot.extent = FromBt(ShapeOverlap::Extent({c.shapeKey_.kind, &world, dims}));
+        slot.extentValid = true;
+    } else {
+        world = slot.pose;
+        world.setOrigin(ToBt(pose.position + slot.offset));
+    }
+    const Vector3 centre = FromBt(world.getOrigin());
+    const ColliderIndex::Box box{(centre - slot.extent) - Vector3(kBoxSlack),
+                                 (centre + slot.extent) + Vector3(kBoxSlack)};
+    // The slot may move to the end of the index here.
+    index_.Place(c, world, dims, c.shapeKey_.kind, box);
+    if (c.inSimulation_) c.object_->setWorldTransform(world);
+}
+
+bool PhysicsWorld::FollowTranslation(Collider& c, ColliderIndex::Slot& slot, bool trigger,
+                                     const WorldPose& pose) {
+    if (!slot.extentValid || !SameBits(pose.rotation, slot.rotation) ||
+        !SameBits(pose.scale, slot.scale) || !SameBits(c.center, slot.center) ||
+        c.isTrigger != trigger || ShapeFieldsChanged(c, slot))
+        return false;
+    if (SameBits(pose.position, slot.position)) return true;
+    // What PlaceCollider does for a move that keeps the shape's orientation.
+    slot.position = pose.position;
+    const btVector3 origin = ToBt(pose.position + slot.offset);
+    const Vector3 centre = FromBt(origin);
+    const ColliderIndex::Box box{(centre - slot.extent) - Vector3(kBoxSlack),
+                                 (centre + slot.extent) + Vector3(kBoxSlack)};
+    const bool simulated = slot.simulated;
+    index_.Move(c, origin, box);
+    if (simulated) {
+        const btTransform& world = index_.SlotOf(c).pose;
+        c.object_->setWorldTransform(world);
+        bullet_.MoveProxy(c, world);
+    }
+    return true;
+}
+
+void PhysicsWorld::SyncCollider(Collider& c, const WorldPose& pose) {
+    ColliderIndex::Slot& slot = index_.SlotOf(c);
+    bool moved = !SameBits(pose.position, slot.position) ||
+                 !SameBits(pose.rotation, slot.rotation) || !SameBits(c.center, slot.center) ||
+                 !SameBits(pose.scale, slot.scale);
     // Shape fields are plain members: when they or the scale changed,
     // compare the dimensions they give.
-    if (!SameBits(pose.scale, c.poseScale_) || ShapeFieldsChanged(c)) {
-        c.KeepShapeFields();
+    if (!SameBits(pose.scale, slot.scale) || ShapeFieldsChanged(c, slot)) {
+        KeepShapeFields(c, slot);
         if (const Collider::ShapeKey key = c.MakeShapeKey(pose.scale); !(key == c.shapeKey_)) {
             c.shapeKey_ = key;
-            c.extentValid_ = false;
+            slot.extentValid = false;
             bullet_.ReplaceShape(c, c.CreateShape(c.shapeKey_));
             moved = true;
         }
     }
-    if (c.body_ && !SameBits(c.center, c.poseCenter_)) c.body_->shapeDirty_ = true;
+    if (c.body_ && !SameBits(c.center, slot.center)) c.body_->shapeDirty_ = true;
     if (moved) {
         PlaceCollider(c, pose);
         bullet_.MoveProxy(c, index_.SlotOf(c).pose);
@@ -192,6 +226,9 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     if (rb.index_ >= 0) return;
     bullet_.Ensure();
     bullet_.Add(rb);
+    // The body's colliders left the simulation as proxies of their own.
+    for (Collider* c : rb.colliders_)
+        if (c->slot_ >= 0) index_.SlotOf(*c).simulated = c->inSimulation_;
 }
 
 void PhysicsWorld::Remove(Rigidbody& rb) {
@@ -221,21 +258,27 @@ void PhysicsWorld::Step(float dt) {
     } done{stepping_};
     ProfileScope physics("physics");
     // In slot order: the slots hold what each collider's update reads, so
-    // those objects can be fetched a few colliders ahead. A collider whose
-    // slot moves to the end meanwhile is not visited twice.
+    // the objects it reads besides can be fetched a few colliders ahead. A
+    // collider whose slot moves to the end meanwhile is not visited twice.
     const size_t count = index_.SlotCount();
     for (size_t i = 0; i < count; ++i) {
         if (i + kFetchAhead < count) {
             const ColliderIndex::Slot& ahead = index_[i + kFetchAhead];
             if (ahead.collider) {
-                const auto* collider = reinterpret_cast<const char*>(ahead.collider);
-                for (int line = 0; line < 4; ++line) __builtin_prefetch(collider + 64 * line);
-                __builtin_prefetch(ahead.transform);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
+                __builtin_prefetch(&ahead.collider->center);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.collider) +
+                                   ahead.shapeFieldsOffset);
+                const auto* transform = reinterpret_cast<const char*>(ahead.transform);
+                __builtin_prefetch(transform);
+                __builtin_prefetch(transform + sizeof(Transform) - 1);
             }
         }
-        const ColliderIndex::Slot& slot = index_[i];
-        if (Collider* c = slot.collider) SyncCollider(*c, *slot.transform);
+        ColliderIndex::Slot& slot = index_.SlotAt(i);
+        Collider* c = slot.collider;
+        if (!c) continue;
+        const WorldPose pose = WorldPose::Of(*slot.transform);
+        if (!FollowTranslation(*c, slot, index_.BoundsOf(i).trigger != 0, pose))
+            SyncCollider(*c, pose);
     }
     moved_.clear();
     bullet_.Step(dt, moved_);

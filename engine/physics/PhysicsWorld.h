@@ -85,8 +85,15 @@ private:
     ~PhysicsWorld() override;
 
     void Clear();
-    static bool ShapeFieldsChanged(const Collider& c);
-    void SyncCollider(Collider& c, const Transform& transform);
+    // The collider's watched shape fields against the copy its slot keeps.
+    static bool ShapeFieldsChanged(const Collider& c, const ColliderIndex::Slot& slot);
+    static void KeepShapeFields(const Collider& c, ColliderIndex::Slot& slot);
+    // The step's usual case: a collider that did not change or only
+    // translated is brought up to date from its slot alone; false when it
+    // needs the full update.
+    bool FollowTranslation(Collider& c, ColliderIndex::Slot& slot, bool trigger,
+                           const WorldPose& pose);
+    void SyncCollider(Collider& c, const WorldPose& pose);
     void PlaceCollider(Collider& c, const WorldPose& pose);
     void UpdateSimulated(Collider& c);
 

@@ -19,6 +19,12 @@ namespace {
 // How many pairs ahead the pass over the pairs fetches their bounds.
 constexpr size_t kFetchAhead = 8;
 
+void FetchShape(const ColliderIndex::Slot& slot) {
+    const auto* bytes = reinterpret_cast<const char*>(&slot);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+}
+
 }  // namespace
 
 bool TriggerContact::Overlap(const ColliderIndex::Slot& a, const ColliderIndex::Slot& b) {
@@ -72,12 +78,16 @@ void TriggerContact::Forget(size_t k) {
     pairs_.pop_back();
 }
 
-void TriggerContact::Find(ColliderIndex& index) {
+void TriggerContact::FindNew(const ColliderIndex& index) {
     // New neighbours of the colliders whose fat box was renewed.
     for (const uint32_t i : index.Renewed()) {
-        if (!index[i].collider) continue;
+        if (index.BoundsOf(i).serial == 0) continue;
         index.FatNeighbours(i, [&](uint32_t j) { Keep(index, i, j); });
     }
+}
+
+void TriggerContact::Find(ColliderIndex& index) {
+    FindNew(index);
 
     exits_.clear();
     enters_.clear();
@@ -89,6 +99,13 @@ void TriggerContact::Find(ColliderIndex& index) {
             const Pair& ahead = pairs_[k + kFetchAhead];
             if (ahead.slotA < slotCount) __builtin_prefetch(&index.BoundsOf(ahead.slotA));
             if (ahead.slotB < slotCount) __builtin_prefetch(&index.BoundsOf(ahead.slotB));
+        }
+        // Most kept pairs have a collider that moves, so their shapes are
+        // tested: their poses are fetched too, a little later.
+        if (k + kFetchAhead / 2 < pairs_.size()) {
+            const Pair& ahead = pairs_[k + kFetchAhead / 2];
+            if (ahead.slotA < slotCount) FetchShape(index[ahead.slotA]);
+            if (ahead.slotB < slotCount) FetchShape(index[ahead.slotB]);
         }
         Pair& p = pairs_[k];
         // A collider keeps its slot until the tree is rebuilt or it jumps.

@@ -58,6 +58,7 @@ private:
         }
     };
 
+    void FindNew(const ColliderIndex& index);
     void Keep(const ColliderIndex& index, uint32_t i, uint32_t j);
     void Forget(size_t k);
     static bool Overlap(const ColliderIndex::Slot& a, const ColliderIndex::Slot& b);

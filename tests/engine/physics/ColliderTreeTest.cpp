@@ -92,6 +92,47 @@ TEST(ColliderTree, PairsAndBoxQueriesMatchEveryBoxAgainstEveryBox) {
     tree.Overlapping(Around({0, -0.5f, 0}, {1, 1, 1}), [&](uint32_t item) { EXPECT_NE(0u, item); });
 }
 
+// Boxes kept inside larger records, and refits of only the items that
+// moved: queries match every box against every box, and the inner nodes'
+// summed area matches a refit of all items.
+TEST(ColliderTree, StridedBoxesAndRefitsOfMovedItemsOnly) {
+    struct Record {
+        uint64_t tag;
+        Box box;
+        float other[5];
+    };
+    std::mt19937 random(11);
+    std::vector<Box> boxes = Level(random);
+    std::vector<Record> records(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) records[i] = {i, boxes[i], {}};
+    const std::vector<bool> removed(boxes.size(), false);
+    ColliderTree tree, full;
+    tree.Build(&records[0].box, static_cast<uint32_t>(records.size()), sizeof(Record));
+    full.Build(boxes.data(), static_cast<uint32_t>(boxes.size()));
+    EXPECT_EQ(BrutePairs(boxes, removed), TreePairs(tree));
+
+    std::uniform_real_distribution<float> step(-0.5f, 0.5f), across(-50, 50);
+    // Rounds in which a few items move, many move, one jumps, and an item is
+    // listed twice.
+    for (const int every : {37, 3, 500, 1}) {
+        SCOPED_TRACE(every);
+        std::vector<uint32_t> moved;
+        for (uint32_t i = 1; i < boxes.size(); i += static_cast<uint32_t>(every)) {
+            Vector3 shift(step(random), step(random), step(random));
+            if (every == 500) shift = Vector3(across(random), 0, across(random));
+            boxes[i].lo += shift;
+            boxes[i].hi += shift;
+            records[i].box = boxes[i];
+            moved.push_back(i);
+        }
+        if (!moved.empty()) moved.push_back(moved.front());
+        const float area =
+            tree.RefitItems(&records[0].box, sizeof(Record), moved.data(), moved.size());
+        EXPECT_EQ(BrutePairs(boxes, removed), TreePairs(tree));
+        EXPECT_NEAR(full.Refit(boxes.data()), area, 1e-3f * area);
+    }
+}
+
 TEST(ColliderTree, RayFindsTheNearestBoxFirst) {
     std::mt19937 random(9);
     const std::vector<Box> boxes = Level(random);
