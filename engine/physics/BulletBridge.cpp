@@ -36,6 +36,27 @@ public:
     }
 };
 
+// Bullet's dynamics world, where a kinematic body that has no solid shape
+// keeps no velocity. Bullet derives a kinematic body's velocity from its move
+// before every step, for the contacts it makes; a body without a solid shape
+// is never paired (NeedsPair), so that velocity would never be read, and most
+// of the level's kinematic bodies are such (enemies whose colliders sit on
+// child objects).
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (body && body->getActivationState() != ISLAND_SLEEPING &&
+                body->isKinematicObject() && body->hasContactResponse())
+                body->saveKinematicState(timeStep);
+        }
+    }
+};
+
 float DampingOf(float drag) {
     // Bullet scales velocity by (1 - damping) per second; drag is a rate.
     return drag > 0 ? 1 - std::exp(-drag) : 0;
@@ -63,8 +84,8 @@ void BulletBridge::Ensure() {
     gDbvtMargin = 0.25f;
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), configuration_.get());
+    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             configuration_.get());
     filter_ = std::make_unique<PairFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Colliders are placed by hand; the world only refreshes bodies.
@@ -162,15 +183,15 @@ void BulletBridge::RefreshAabb(btCollisionObject& object) {
     broadphase_->setAabb(object.getBroadphaseHandle(), lo, hi, dispatcher_.get());
 }
 
-void BulletBridge::ReplaceShape(Collider& c, std::unique_ptr<btCollisionShape> shape) {
+void BulletBridge::Reshape(Collider& c) {
     if (c.body_) ReleaseShape(*c.body_, c);
+    if (!c.Reshape(*c.shape_, c.shapeKey_)) c.shape_ = c.CreateShape(c.shapeKey_);
     if (c.inSimulation_) {
-        c.object_->setCollisionShape(shape.get());
-        // Cached narrow-phase state refers to the old shape.
+        c.object_->setCollisionShape(c.shape_.get());
+        // Cached narrow-phase state was made for the old dimensions.
         world_->getPairCache()->cleanProxyFromPairs(c.object_->getBroadphaseHandle(),
                                                     dispatcher_.get());
     }
-    c.shape_ = std::move(shape);
 }
 
 void BulletBridge::ReleaseShape(Rigidbody& rb, Collider& c) {

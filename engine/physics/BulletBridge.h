@@ -55,8 +55,9 @@ public:
     void RemoveProxy(Collider& c);
     // A collider in the simulation moved to `pose`.
     void MoveProxy(Collider& c, const btTransform& pose);
-    // Gives the collider a new shape (its dimensions changed).
-    void ReplaceShape(Collider& c, std::unique_ptr<btCollisionShape> shape);
+    // Makes the collider's shape over for its new shape key (its dimensions
+    // changed), in place where the kind of shape stays.
+    void Reshape(Collider& c);
 
     // ---- Bodies
     void Add(Rigidbody& rb);

@@ -39,6 +39,10 @@ void Collider::KeepShapeFields() {
                 shapeFieldWords_ * 4u);
 }
 
+bool Collider::Reshape(btCollisionShape&, const ShapeKey&) const {
+    return false;
+}
+
 Rigidbody* Collider::AttachedRigidbody() const {
     return body_;
 }

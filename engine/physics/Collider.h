@@ -53,6 +53,11 @@ protected:
     };
     virtual ShapeKey MakeShapeKey(const Vector3& scale) const = 0;
     virtual std::unique_ptr<btCollisionShape> CreateShape(const ShapeKey& key) const = 0;
+    // Makes `shape`, which CreateShape made, over into the shape CreateShape
+    // would make for `key`, in the same memory; false when `key` needs
+    // another kind of shape. A collider whose size changes every step (a
+    // coin that pulses) then allocates nothing.
+    virtual bool Reshape(btCollisionShape& shape, const ShapeKey& key) const;
 
     // Names the run of four-byte shape fields of the derived type (at most
     // 16 bytes), so that a step compares them with what the shape was last

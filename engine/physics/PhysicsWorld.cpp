@@ -84,7 +84,8 @@ void PhysicsWorld::Add(Collider& c) {
     colliders_.push_back(&c);
     const WorldPose pose = WorldPose::Of(c.Owner().GetTransform());
     c.shapeKey_ = c.MakeShapeKey(pose.scale);
-    c.shape_ = c.CreateShape(c.shapeKey_);
+    // A collider enabled again keeps the memory of its shape.
+    if (!c.shape_ || !c.Reshape(*c.shape_, c.shapeKey_)) c.shape_ = c.CreateShape(c.shapeKey_);
     c.appliedTrigger_ = c.isTrigger;
     c.body_ = nullptr;
     // A new slot waits outside the tree until its next build.
@@ -201,7 +202,7 @@ void PhysicsWorld::SyncCollider(Collider& c, const WorldPose& pose) {
         if (const Collider::ShapeKey key = c.MakeShapeKey(pose.scale); !(key == c.shapeKey_)) {
             c.shapeKey_ = key;
             slot.extentValid = false;
-            bullet_.ReplaceShape(c, c.CreateShape(c.shapeKey_));
+            bullet_.Reshape(c);
             moved = true;
         }
     }

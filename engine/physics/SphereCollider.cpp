@@ -22,4 +22,10 @@ std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const ShapeKey& ke
     return std::make_unique<btSphereShape>(std::max(key.dims.x, 1e-4f));
 }
 
+bool SphereCollider::Reshape(btCollisionShape& shape, const ShapeKey& key) const {
+    if (shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+    static_cast<btSphereShape&>(shape) = btSphereShape(std::max(key.dims.x, 1e-4f));
+    return true;
+}
+
 }  // namespace engine

@@ -16,6 +16,7 @@ public:
 protected:
     ShapeKey MakeShapeKey(const Vector3& scale) const override;
     std::unique_ptr<btCollisionShape> CreateShape(const ShapeKey& key) const override;
+    bool Reshape(btCollisionShape& shape, const ShapeKey& key) const override;
 };
 
 }  // namespace engine

@@ -55,6 +55,47 @@ TEST(Rigidbody, KinematicFollowsItsTransformUntilReleased) {
     EXPECT_EQ(Vector3(-6.3f, 0.5f, 0), item.GetTransform().Position());
 }
 
+// A kinematic body moved by its transform strikes a resting ball with the
+// speed of its move when it has a solid shape; with only a trigger it passes
+// through.
+TEST(Rigidbody, KinematicBodyStrikesWithTheSpeedOfItsMoveOnlyWhenSolid) {
+    struct Case {
+        const char* name;
+        bool trigger;
+        bool pushed;
+    };
+    for (const Case& c : {Case{"solid paddle", false, true}, Case{"trigger paddle", true, false}}) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.Instantiate(kTrack);
+        auto& ball = h.Instantiate(R"({"name": "Ball", "transform": {"position": [0, 0.25, 0]},
+            "components": [{"type": "SphereCollider", "radius": 0.25}, {"type": "Rigidbody"}]})");
+        auto& paddle = h.Instantiate(
+            R"({"name": "Paddle", "transform": {"position": [-1, 0.5, 0]}, "components": [
+            {"type": "BoxCollider", "size": [0.2, 1, 2], "isTrigger": )" +
+            std::string(c.trigger ? "true" : "false") +
+            R"(}, {"type": "Rigidbody", "isKinematic": true}]})");
+        h.StepSeconds(0.5);
+        for (int i = 1; i <= 60; ++i) {
+            paddle.GetTransform().SetPosition({-1 + 2.5f * i / 60, 0.5f, 0});
+            h.Step();
+        }
+        h.StepSeconds(0.5);
+        const Vector3 at = ball.GetTransform().Position();
+        const float speed = ball.GetComponent<Rigidbody>()->velocity.x;
+        if (c.pushed) {
+            // Struck at the paddle's 2.5 m/s, it rolls on well past where the
+            // paddle stopped (x = 1.5), not merely shoved out of its way.
+            EXPECT_GT(at.x, 3.0f);
+            EXPECT_GT(speed, 2.0f);
+        } else {
+            EXPECT_NEAR(0.0f, at.x, 1e-3f);
+            EXPECT_EQ(0.0f, speed);
+        }
+        EXPECT_NEAR(0.25f, at.y, 0.03f);
+    }
+}
+
 TEST(Rigidbody, ExplosionPushesAwayAndFartherBodiesLess) {
     Harness h;
     Physics::gravity = Vector3(0);
