@@ -9,8 +9,35 @@ Quaternion AngleAxis(float degrees, const Vector3& axis) {
     return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis));
 }
 
+namespace {
+// Sine and cosine of half the angle, as an angle-axis rotation takes them. An
+// angle of exactly zero (most Euler triples hold one or two) skips the library
+// call with the values it would give: sin(+-0) = +-0, cos(+-0) = 1.
+inline void HalfSinCos(float degrees, float& s, float& c) {
+    const float half = degrees * kDeg2Rad * 0.5f;
+    if (half == 0) {
+        s = half;
+        c = 1;
+        return;
+    }
+    s = std::sin(half);
+    c = std::cos(half);
+}
+}  // namespace
+
 Quaternion FromEuler(const Vector3& d) {
-    return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1});
+    // Y * X * Z of the three axis rotations, each built as AngleAxis builds it
+    // (the unit axis times the half-angle sine, so the zero parts keep the
+    // sine's sign), multiplied in the same order: the same bits as composing
+    // AngleAxis calls.
+    float sy, cy, sx, cx, sz, cz;
+    HalfSinCos(d.y, sy, cy);
+    HalfSinCos(d.x, sx, cx);
+    HalfSinCos(d.z, sz, cz);
+    const Quaternion qy(cy, 0.0f * sy, sy, 0.0f * sy);
+    const Quaternion qx(cx, sx, 0.0f * sx, 0.0f * sx);
+    const Quaternion qz(cz, 0.0f * sz, 0.0f * sz, sz);
+    return qy * qx * qz;
 }
 
 static float Wrap360(float deg) {

@@ -153,6 +153,13 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 namespace {
+bool HoldsRect(const SceneObject& o) {
+    if (o.GetTransform().IsRect()) return true;
+    for (const auto& child : o.Children())
+        if (HoldsRect(*child)) return true;
+    return false;
+}
+
 std::vector<std::unique_ptr<SceneObject>>& Siblings(SceneObject& o) {
     if (o.GetParent())
         return const_cast<std::vector<std::unique_ptr<SceneObject>>&>(o.GetParent()->Children());
@@ -176,6 +183,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(owned));
     SceneObject::StructureChanged();
+    if (HoldsRect(Owner())) UiStructureChanged();
 }
 
 void Transform::SetAsLastSibling() {
@@ -216,6 +224,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         self.scene_->roots_.push_back(std::move(owned));
     }
     SceneObject::StructureChanged();
+    if (HoldsRect(self)) UiStructureChanged();
 
     if (worldPositionStays) {
         SetPosition(worldPos);

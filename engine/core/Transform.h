@@ -6,6 +6,7 @@
 // object per level.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/base/Math.h"
@@ -73,6 +74,13 @@ public:
     // A UI transform (a RectTransform), told without a cast.
     bool IsRect() const { return rect_; }
 
+    // Changes whenever the UI transforms of the scenes may stand differently:
+    // a RectTransform or Canvas made or gone, a subtree holding a
+    // RectTransform moved. The UI layout makes its list again only then, not
+    // after every change to the 3D world (arrows, effects).
+    static uint64_t UiStructureVersion() { return uiStructureVersion_; }
+    static void UiStructureChanged() { ++uiStructureVersion_; }
+
 protected:
     bool rect_ = false;
 
@@ -86,6 +94,8 @@ private:
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;  // the owner's parent's transform
+
+    static inline uint64_t uiStructureVersion_ = 0;
 };
 
 }  // namespace engine

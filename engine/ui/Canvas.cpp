@@ -21,11 +21,17 @@ std::optional<Vector2> Project(Camera* camera, const Vector3& world) {
 
 Canvas::Canvas() {
     SceneObject::StructureChanged();
+    Transform::UiStructureChanged();
 }
 
 Canvas::~Canvas() {
     // The layout's list may hold this canvas.
     SceneObject::StructureChanged();
+    Transform::UiStructureChanged();
+}
+
+void Canvas::OnDestroy() {
+    Transform::UiStructureChanged();
 }
 
 void Canvas::Describe(Fields<Canvas>& f) {

@@ -66,6 +66,12 @@ public:
     // The same for UI that no canvas holds (labels on plain objects), through
     // the main camera.
     static std::optional<Vector2> WorldToScreenMain(const Vector3& world);
+
+protected:
+    // Torn down before it is freed, and GetComponent no longer finds it:
+    // the layout's list, which keeps the canvas of each UI object, is made
+    // again.
+    void OnDestroy() override;
 };
 
 }  // namespace engine

@@ -36,11 +36,13 @@ bool InsideQuad(const Vector2 q[4], Vector2 p) {
 RectTransform::RectTransform() {
     rect_ = true;
     SceneObject::StructureChanged();
+    UiStructureChanged();
 }
 
 RectTransform::~RectTransform() {
     // The layout's list may hold this transform.
     SceneObject::StructureChanged();
+    UiStructureChanged();
 }
 
 void RectTransform::Describe(Fields<RectTransform>& f) {

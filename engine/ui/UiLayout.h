@@ -2,10 +2,12 @@
 // from its parent's and writes the position that rectangle drives, parents
 // before children. The rect transforms are kept in a flat list in tree order,
 // each with the index of its UI parent and the canvas on its own object, and
-// the list is made again only after the scene graph changed shape
-// (SceneObject::StructureVersion); a pass walks the list once, handing each
-// rectangle down, so the objects of the 3D world are not visited every frame.
-// Objects of a root that is about to be destroyed are left as they are.
+// the list is made again only after the UI transforms may stand differently
+// (Transform::UiStructureVersion: a RectTransform or Canvas made or gone, a
+// subtree holding one moved), so neither the objects of the 3D world nor the
+// arrows and effects made and destroyed during play cost a pass anything.
+// The list is grouped by scene root; objects of a root that is about to be
+// destroyed are left as they are.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +33,19 @@ private:
         int parent = -1;  // index of the UI parent, -1 when the parent is no UI object
         Canvas* canvas = nullptr;
     };
+    // The entries [begin, end) of one scene root, in tree order.
+    struct Group {
+        SceneObject* root = nullptr;
+        size_t begin = 0;
+        size_t end = 0;
+    };
 
+    static void Refresh();
     static void Rebuild();
     static void Collect(SceneObject& object, int parent);
 
     static inline std::vector<Entry> entries_;
+    static inline std::vector<Group> groups_;
     static inline std::vector<Rect> rects_;
     static inline uint64_t version_ = ~uint64_t{0};
     static const bool resetRegistered_;

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayout.h"
 
 using namespace engine;
 
@@ -44,6 +45,7 @@ TEST(UiLayout, NextFrameFollowsChanges) {
     struct Trees {
         SceneObject& canvas;
         SceneObject& loose;
+        Harness& harness;
     };
     struct Case {
         const char* name;
@@ -100,6 +102,15 @@ TEST(UiLayout, NextFrameFollowsChanges) {
          "Canvas",
          "Right",
          {750, 1500}},
+        {"canvas removed, then the screen resized: the tree keeps its size",
+         [](Trees& t) {
+             Destroy(*t.canvas.GetComponent<Canvas>());
+             t.harness.Step();
+             Screen::SetSize(800, 1600);
+         },
+         "Canvas",
+         "Left/Dot",
+         {500, 2000}},
         {"loose object, no canvas", [](Trees&) {}, "Loose", "Corner", {50, 50}},
         {"canvas added to the loose object",
          [](Trees& t) { t.loose.AddComponent<Canvas>(); },
@@ -111,7 +122,7 @@ TEST(UiLayout, NextFrameFollowsChanges) {
         SCOPED_TRACE(c.name);
         Harness h;
         Screen::SetSize(1000, 2000);
-        Trees trees{h.Instantiate(kTree), h.Instantiate(kLoose)};
+        Trees trees{h.Instantiate(kTree), h.Instantiate(kLoose), h};
         h.Step();
         c.change(trees);
         h.Step(2);
@@ -120,5 +131,37 @@ TEST(UiLayout, NextFrameFollowsChanges) {
         ASSERT_NE(t, nullptr);
         EXPECT_NEAR(t->Position().x, c.expected.x, 1e-3);
         EXPECT_NEAR(t->Position().y, c.expected.y, 1e-3);
+    }
+}
+
+// A root marked for destruction is no longer laid out, also when the mark
+// comes after the list was made, and also for UI that was moved under a
+// plain root just before.
+TEST(UiLayout, RootAboutToBeDestroyedIsLeftAlone) {
+    struct Case {
+        const char* name;
+        bool moveUnderPlainRoot;
+    };
+    const Case cases[] = {{"UI root destroyed", false}, {"UI moved under a plain root", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        Screen::SetSize(1000, 2000);
+        SceneObject& canvas = h.Instantiate(kTree);
+        SceneObject& plain = SceneObject::Create("Plain");
+        h.Step();
+        const size_t all = UiLayout::Count();
+        SceneObject* doomed = &canvas;
+        if (c.moveUnderPlainRoot) {
+            canvas.GetTransform().SetParent(&plain.GetTransform());
+            doomed = &plain;
+        }
+        EXPECT_EQ(UiLayout::Count(), all);
+        const Vector3 before = Ui(canvas, "Left/Dot").Position();
+        Destroy(*doomed);
+        Ui(canvas, "Left").sizeDelta = {-100, 0};
+        Canvas::ForceUpdateCanvases();
+        EXPECT_EQ(UiLayout::Count(), all - 4);
+        EXPECT_EQ(Ui(canvas, "Left/Dot").Position(), before);
     }
 }
