@@ -1,5 +1,7 @@
 #include "engine/physics/ColliderIndex.h"
 
+#include <cmath>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -9,23 +11,17 @@ namespace engine {
 
 namespace {
 
-// A collider whose box lands farther than this from where it was in one step
-// has jumped rather than moved.
-constexpr float kJump = 1.0f;
 // How far a fat box reaches beyond the box it was made for: a zone or pickup
 // sliding at a few metres per second renews it every several steps. It also
 // reaches as far ahead as the collider went in its last step, this many
-// times over, so that a falling or flying one renews it less often.
+// times over (up to a few metres), so that one that keeps moving renews it
+// less often.
 constexpr float kFatMargin = 0.25f;
-constexpr float kFatLead = 4.0f;
+constexpr float kFatLead = 16.0f;
+constexpr float kMaxLead = 4.0f;
 // How many colliders may join the waiting list before its small tree is
 // built again; until then each is tried on its own.
 constexpr uint32_t kLooseWaiting = 8;
-
-bool Contains(const ColliderTree::Box& outer, const ColliderTree::Box& inner) {
-    return (outer.lo.x <= inner.lo.x) & (outer.lo.y <= inner.lo.y) & (outer.lo.z <= inner.lo.z) &
-           (inner.hi.x <= outer.hi.x) & (inner.hi.y <= outer.hi.y) & (inner.hi.z <= outer.hi.z);
-}
 
 }  // namespace
 
@@ -45,11 +41,16 @@ void ColliderIndex::Insert(Collider& c, bool trigger) {
 void ColliderIndex::Renew(uint32_t slot, const Box& box, const Box& before) {
     Box fat{box.lo - Vector3(kFatMargin), box.hi + Vector3(kFatMargin)};
     if (before.lo.x <= before.hi.x) {
-        const Vector3 step = ((box.lo + box.hi) - (before.lo + before.hi)) * (0.5f * kFatLead);
+        const Vector3 motion = ((box.lo + box.hi) - (before.lo + before.hi)) * 0.5f;
+        const float length2 = glm::dot(motion, motion);
         // A jump is no motion to follow.
-        if (glm::dot(step, step) < kFatLead * kFatLead) {
-            fat.lo += glm::min(step, Vector3(0));
-            fat.hi += glm::max(step, Vector3(0));
+        if (length2 < kJump * kJump) {
+            Vector3 lead = motion * kFatLead;
+            // A fast one is followed a little less far ahead.
+            if (length2 * (kFatLead * kFatLead) > kMaxLead * kMaxLead)
+                lead *= kMaxLead / (std::sqrt(length2) * kFatLead);
+            fat.lo += glm::min(lead, Vector3(0));
+            fat.hi += glm::max(lead, Vector3(0));
         }
     }
     Bounds& b = bounds_[slot];
@@ -61,45 +62,24 @@ void ColliderIndex::Renew(uint32_t slot, const Box& box, const Box& before) {
     }
 }
 
-uint32_t ColliderIndex::Follow(Collider& c, const Box& box) {
-    auto slot = static_cast<uint32_t>(c.slot_);
-    if (slot < treeSize_) {
-        const Box& old = bounds_[slot].fat;
-        const Box reach{old.lo - Vector3(kJump), old.hi + Vector3(kJump)};
-        if (!ColliderTree::Overlaps(reach, box)) {
-            const Slot moved = slots_[slot];
-            const uint8_t trigger = bounds_[slot].trigger;
-            Free(c);
-            slot = static_cast<uint32_t>(slots_.size());
-            c.slot_ = static_cast<int>(slot);
-            slots_.push_back(moved);
-            bounds_.push_back({box, ColliderTree::EmptyBox(), c.serial_, step_, trigger, 0});
-        }
-    }
+uint32_t ColliderIndex::Jump(uint32_t slot, Collider& c, const Box& box) {
+    const Slot moved = slots_[slot];
+    const uint8_t trigger = bounds_[slot].trigger;
+    Free(c);
+    slot = static_cast<uint32_t>(slots_.size());
+    c.slot_ = static_cast<int>(slot);
+    slots_.push_back(moved);
+    bounds_.push_back({box, ColliderTree::EmptyBox(), c.serial_, step_, trigger, 0});
     return slot;
-}
-
-void ColliderIndex::Settle(uint32_t slot, const Box& box) {
-    Bounds& b = bounds_[slot];
-    const Box before = b.box;
-    b.box = box;
-    b.placed = step_;
-    if (!Contains(b.fat, box)) Renew(slot, box, before);
 }
 
 void ColliderIndex::Place(Collider& c, const btTransform& pose, const btVector3& dims, int kind,
                           const Box& box) {
-    const uint32_t slot = Follow(c, box);
+    const uint32_t slot = Follow(static_cast<uint32_t>(c.slot_), c, box);
     Slot& s = slots_[slot];
     s.pose = pose;
     s.dims = dims;
     s.kind = kind;
-    Settle(slot, box);
-}
-
-void ColliderIndex::Move(Collider& c, const btVector3& origin, const Box& box) {
-    const uint32_t slot = Follow(c, box);
-    slots_[slot].pose.setOrigin(origin);
     Settle(slot, box);
 }
 
@@ -218,6 +198,9 @@ void ColliderIndex::Rebuild() {
     renewed_.clear();
     for (uint32_t i = 0; i < kept; ++i)
         if (bounds_[i].renewing) renewed_.push_back(i);
+    // Room for every slot renewed at once: steps allocate nothing.
+    renewed_.reserve(slots_.capacity());
+    inTree_.reserve(slots_.capacity());
     treeSize_ = static_cast<uint32_t>(kept);
     deadSlots_ = 0;
     tree_.Build(FatBoxes(0), treeSize_, sizeof(Bounds));

@@ -18,6 +18,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/physics/ColliderTree.h"
+#include "engine/physics/WorldPose.h"
 
 namespace engine {
 
@@ -28,6 +29,9 @@ class Transform;
 class ColliderIndex {
 public:
     using Box = ColliderTree::Box;
+    // A collider whose box lands farther than this from its fat box in one
+    // step has jumped rather than moved.
+    static constexpr float kJump = 1.0f;
 
     struct Slot {
         btTransform pose;    // world pose of the shape's centre
@@ -40,9 +44,7 @@ public:
         // step, which reads the slots in order: a collider whose pose and
         // fields match is skipped, one that only translated reuses its
         // shape's offset from the object and its box's half size.
-        Vector3 position{0};
-        Quaternion rotation{1, 0, 0, 0};
-        Vector3 scale{1};
+        WorldPose placed{Vector3(0), Quaternion(1, 0, 0, 0), Vector3(1)};
         Vector3 center{0};
         Vector3 offset{0};
         Vector3 extent{0};
@@ -77,9 +79,10 @@ public:
     const Slot& SlotOf(const Collider& c) const;
     Slot& SlotOf(const Collider& c);
     Slot& SlotAt(size_t i) { return slots_[i]; }
-    // A collider that only translated: its shape's centre is now at
-    // `origin`, its box `box`. Moves the slot as Place does when it jumped.
-    void Move(Collider& c, const btVector3& origin, const Box& box);
+    // A collider in `slot` that only translated: its shape's centre is now
+    // at `origin`, its box `box`. Moves the slot as Place does when it
+    // jumped; returns the slot it is in.
+    inline uint32_t Move(uint32_t slot, Collider& c, const btVector3& origin, const Box& box);
     void Clear();
 
     // Once per step, after the colliders moved: refits the tree to the fat
@@ -122,8 +125,14 @@ private:
     void Renew(uint32_t slot, const Box& box, const Box& before);
     // The slot for a collider's new box; a new one at the end when it
     // jumped.
-    uint32_t Follow(Collider& c, const Box& box);
-    void Settle(uint32_t slot, const Box& box);
+    inline uint32_t Follow(uint32_t slot, Collider& c, const Box& box);
+    uint32_t Jump(uint32_t slot, Collider& c, const Box& box);
+    inline void Settle(uint32_t slot, const Box& box);
+    static bool Contains(const Box& outer, const Box& inner) {
+        return (outer.lo.x <= inner.lo.x) & (outer.lo.y <= inner.lo.y) &
+               (outer.lo.z <= inner.lo.z) & (inner.hi.x <= outer.hi.x) &
+               (inner.hi.y <= outer.hi.y) & (inner.hi.z <= outer.hi.z);
+    }
 
     // The fat boxes as the trees read them.
     const Box* FatBoxes(size_t first) const { return &bounds_[first].fat; }
@@ -142,6 +151,30 @@ private:
     ColliderTree waitingTree_;
     uint32_t waitingEnd_ = 0;
 };
+
+uint32_t ColliderIndex::Follow(uint32_t slot, Collider& c, const Box& box) {
+    if (slot < treeSize_) {
+        const Box& old = bounds_[slot].fat;
+        const Box reach{old.lo - Vector3(kJump), old.hi + Vector3(kJump)};
+        if (!ColliderTree::Overlaps(reach, box)) return Jump(slot, c, box);
+    }
+    return slot;
+}
+
+void ColliderIndex::Settle(uint32_t slot, const Box& box) {
+    Bounds& b = bounds_[slot];
+    const Box before = b.box;
+    b.box = box;
+    b.placed = step_;
+    if (!Contains(b.fat, box)) Renew(slot, box, before);
+}
+
+uint32_t ColliderIndex::Move(uint32_t slot, Collider& c, const btVector3& origin, const Box& box) {
+    slot = Follow(slot, c, box);
+    slots_[slot].pose.setOrigin(origin);
+    Settle(slot, box);
+    return slot;
+}
 
 template <class Visit>
 void ColliderIndex::FatNeighbours(uint32_t i, Visit&& visit) const {

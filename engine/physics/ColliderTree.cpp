@@ -97,6 +97,7 @@ void ColliderTree::Build(const Box* boxes, uint32_t count, size_t stride) {
         position_[items_[k].id] = k;
     }
     // What a refit of single items walks up.
+    parent_.reserve(nodes_.capacity());
     parent_.assign(nodes_.size(), kNone);
     leafOf_.resize(count);
     for (uint32_t i = 0; i < nodes_.size(); ++i) {

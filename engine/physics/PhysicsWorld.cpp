@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/base/Profiler.h"
@@ -142,11 +143,12 @@ void PhysicsWorld::PlaceCollider(Collider& c, const WorldPose& pose) {
     ColliderIndex::Slot& slot = index_.SlotOf(c);
     // Most moves only translate: the shape's orientation, and so its offset
     // from the object and its box's size, stay as they were.
-    const bool turned = !slot.extentValid || !SameBits(pose.rotation, slot.rotation) ||
-                        !SameBits(pose.scale, slot.scale) || !SameBits(c.center, slot.center);
-    slot.position = pose.position;
-    slot.rotation = pose.rotation;
-    slot.scale = pose.scale;
+    const bool turned = !slot.extentValid || !SameBits(pose.rotation, slot.placed.rotation) ||
+                        !SameBits(pose.scale, slot.placed.scale) ||
+                        !SameBits(c.center, slot.center);
+    slot.placed.position = pose.position;
+    slot.placed.rotation = pose.rotation;
+    slot.placed.scale = pose.scale;
     slot.center = c.center;
     const btVector3 dims = ToBt(c.shapeKey_.dims);
     btTransform world;
@@ -167,23 +169,29 @@ void PhysicsWorld::PlaceCollider(Collider& c, const WorldPose& pose) {
     if (c.inSimulation_) c.object_->setWorldTransform(world);
 }
 
-bool PhysicsWorld::FollowTranslation(Collider& c, ColliderIndex::Slot& slot, bool trigger,
-                                     const WorldPose& pose) {
-    if (!slot.extentValid || !SameBits(pose.rotation, slot.rotation) ||
-        !SameBits(pose.scale, slot.scale) || !SameBits(c.center, slot.center) ||
-        c.isTrigger != trigger || ShapeFieldsChanged(c, slot))
+bool PhysicsWorld::FollowTranslation(uint32_t i, Collider& c, ColliderIndex::Slot& slot,
+                                     bool trigger, const WorldPose& pose) {
+    // Compared as bytes, a few at once: a value the game wrote again
+    // unchanged still matches; a zero that changed its sign goes on to the
+    // full update, which finds it the same.
+    static_assert(offsetof(WorldPose, scale) == offsetof(WorldPose, rotation) + sizeof(Quaternion));
+    if (!slot.extentValid ||
+        std::memcmp(&pose.rotation, &slot.placed.rotation, sizeof(Quaternion) + sizeof(Vector3)) !=
+            0 ||
+        std::memcmp(&c.center, &slot.center, sizeof(Vector3)) != 0 || c.isTrigger != trigger ||
+        ShapeFieldsChanged(c, slot))
         return false;
-    if (SameBits(pose.position, slot.position)) return true;
+    if (std::memcmp(&pose.position, &slot.placed.position, sizeof(Vector3)) == 0) return true;
     // What PlaceCollider does for a move that keeps the shape's orientation.
-    slot.position = pose.position;
+    slot.placed.position = pose.position;
     const btVector3 origin = ToBt(pose.position + slot.offset);
     const Vector3 centre = FromBt(origin);
     const ColliderIndex::Box box{(centre - slot.extent) - Vector3(kBoxSlack),
                                  (centre + slot.extent) + Vector3(kBoxSlack)};
     const bool simulated = slot.simulated;
-    index_.Move(c, origin, box);
+    const uint32_t moved = index_.Move(i, c, origin, box);
     if (simulated) {
-        const btTransform& world = index_.SlotOf(c).pose;
+        const btTransform& world = index_[moved].pose;
         c.object_->setWorldTransform(world);
         bullet_.MoveProxy(c, world);
     }
@@ -192,12 +200,12 @@ bool PhysicsWorld::FollowTranslation(Collider& c, ColliderIndex::Slot& slot, boo
 
 void PhysicsWorld::SyncCollider(Collider& c, const WorldPose& pose) {
     ColliderIndex::Slot& slot = index_.SlotOf(c);
-    bool moved = !SameBits(pose.position, slot.position) ||
-                 !SameBits(pose.rotation, slot.rotation) || !SameBits(c.center, slot.center) ||
-                 !SameBits(pose.scale, slot.scale);
+    bool moved = !SameBits(pose.position, slot.placed.position) ||
+                 !SameBits(pose.rotation, slot.placed.rotation) ||
+                 !SameBits(c.center, slot.center) || !SameBits(pose.scale, slot.placed.scale);
     // Shape fields are plain members: when they or the scale changed,
     // compare the dimensions they give.
-    if (!SameBits(pose.scale, slot.scale) || ShapeFieldsChanged(c, slot)) {
+    if (!SameBits(pose.scale, slot.placed.scale) || ShapeFieldsChanged(c, slot)) {
         KeepShapeFields(c, slot);
         if (const Collider::ShapeKey key = c.MakeShapeKey(pose.scale); !(key == c.shapeKey_)) {
             c.shapeKey_ = key;
@@ -278,7 +286,8 @@ void PhysicsWorld::Step(float dt) {
         Collider* c = slot.collider;
         if (!c) continue;
         const WorldPose pose = WorldPose::Of(*slot.transform);
-        if (!FollowTranslation(*c, slot, index_.BoundsOf(i).trigger != 0, pose))
+        if (!FollowTranslation(static_cast<uint32_t>(i), *c, slot, index_.BoundsOf(i).trigger != 0,
+                               pose))
             SyncCollider(*c, pose);
     }
     moved_.clear();

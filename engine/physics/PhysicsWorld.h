@@ -91,7 +91,7 @@ private:
     // The step's usual case: a collider that did not change or only
     // translated is brought up to date from its slot alone; false when it
     // needs the full update.
-    bool FollowTranslation(Collider& c, ColliderIndex::Slot& slot, bool trigger,
+    bool FollowTranslation(uint32_t i, Collider& c, ColliderIndex::Slot& slot, bool trigger,
                            const WorldPose& pose);
     void SyncCollider(Collider& c, const WorldPose& pose);
     void PlaceCollider(Collider& c, const WorldPose& pose);
