@@ -8,9 +8,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const {
-    return owner_->GetTransform();
-}
 const std::string& Component::GetName() const {
     return owner_->GetName();
 }

@@ -21,7 +21,9 @@ public:
     ~Component() override;
 
     SceneObject& Owner() const { return *owner_; }
-    Transform& GetTransform() const;
+    // Kept beside the owner: the physics step and most scripts ask for it
+    // every frame.
+    Transform& GetTransform() const { return *transform_; }
     const std::string& GetName() const;
     const std::string& GetTag() const;
     bool CompareTag(const std::string& tag) const;
@@ -67,6 +69,7 @@ private:
     friend class TreeBuilder;
 
     SceneObject* owner_ = nullptr;
+    Transform* transform_ = nullptr;  // the owner's, set with owner_
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

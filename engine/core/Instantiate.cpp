@@ -89,6 +89,7 @@ SceneObject& Instantiator::CreateRaw(const std::string& name, Transform* parent,
     auto owned = CreateDetachedRaw(name, rect);
     SceneObject& obj = *owned;
     obj.constructing_ = constructing;
+    SceneObject::ActivityChanged();
     if (parent) {
         obj.parent_ = &parent->Owner();
         obj.transform_->parent_ = parent;
@@ -106,6 +107,7 @@ std::unique_ptr<SceneObject> Instantiator::CreateDetachedRaw(const std::string& 
     auto obj = std::unique_ptr<SceneObject>(new SceneObject(name));
     std::unique_ptr<Transform> t = rect ? NewRectTransform() : std::make_unique<Transform>();
     t->owner_ = obj.get();
+    t->transform_ = t.get();
     obj->transform_ = t.get();
     obj->components_.push_back(std::move(t));
     obj->constructing_ = true;
@@ -115,6 +117,7 @@ std::unique_ptr<SceneObject> Instantiator::CreateDetachedRaw(const std::string& 
 Component& Instantiator::AttachRaw(SceneObject& obj, std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.owner_ = &obj;
+    ref.transform_ = obj.transform_;
     obj.components_.push_back(std::move(c));
     SceneObject::StructureChanged();
     return ref;
@@ -122,6 +125,7 @@ Component& Instantiator::AttachRaw(SceneObject& obj, std::unique_ptr<Component> 
 
 void Instantiator::SetActiveRaw(SceneObject& obj, bool active) {
     obj.activeSelf_ = active;
+    SceneObject::ActivityChanged();
 }
 void Instantiator::SetEnabledRaw(Component& c, bool enabled) {
     c.enabled_ = enabled;
@@ -129,6 +133,7 @@ void Instantiator::SetEnabledRaw(Component& c, bool enabled) {
 
 void Instantiator::WakeRaw(SceneObject& root) {
     root.constructing_ = false;
+    SceneObject::ActivityChanged();
     if (root.IsActiveInHierarchy()) Lifecycle::Activate(root);
 }
 

@@ -273,6 +273,7 @@ void Lifecycle::DestroyNow(SceneObject& object) {
             if (SceneObject* o = r.Get()) TearDown(*o);
         for (auto& r : refs)
             if (SceneObject* o = r.Get()) o->destroyed_ = true;
+        SceneObject::ActivityChanged();
     }
     // A callback may already have freed it (destroying its parent at once).
     if (!self) return;

@@ -32,16 +32,23 @@ void SceneObject::SetLayer(int layer) {
     layer_ = layer;
 }
 
-bool SceneObject::IsActiveInHierarchy() const {
+bool SceneObject::WorkOutActive() const {
+    bool active = true;
     for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_ || o->constructing_ || o->destroyed_) return false;
-    return true;
+        if (!o->activeSelf_ || o->constructing_ || o->destroyed_) {
+            active = false;
+            break;
+        }
+    activeInHierarchy_ = active;
+    activityStamp_ = activityVersion_;
+    return active;
 }
 
 void SceneObject::SetActive(bool value) {
     if (activeSelf_ == value || destroyed_) return;
     bool was = IsActiveInHierarchy();
     activeSelf_ = value;
+    ActivityChanged();
     bool now = IsActiveInHierarchy();
     if (!was && now) Lifecycle::Activate(*this);
     if (was && !now) Lifecycle::Deactivate(*this);
@@ -56,6 +63,7 @@ Scene* SceneObject::GetScene() const {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    c.transform_ = transform_;
     components_.push_back(std::move(component));
     StructureChanged();
     Lifecycle::OnComponentAttached(c);

@@ -37,7 +37,9 @@ public:
     void SetLayer(int layer);
 
     bool IsActiveSelf() const { return activeSelf_; }
-    bool IsActiveInHierarchy() const;
+    bool IsActiveInHierarchy() const {
+        return activityStamp_ == activityVersion_ ? activeInHierarchy_ : WorkOutActive();
+    }
     void SetActive(bool value);
 
     Transform& GetTransform() const { return *transform_; }
@@ -112,7 +114,14 @@ public:
     // components added or removed. A cache built from the tree (the UI
     // layout's list) is stale once the count moved on.
     static uint64_t StructureVersion() { return structureVersion_; }
-    static void StructureChanged() { ++structureVersion_; }
+    static void StructureChanged() {
+        ++structureVersion_;
+        ++activityVersion_;
+    }
+    // Counts changes of what activeInHierarchy depends on (active flags,
+    // objects finishing construction or being destroyed, re-parenting): an
+    // object's answer is kept until the count moves on.
+    static void ActivityChanged() { ++activityVersion_; }
 
     // `c` as a T, or null. A registered reflected T is checked through the
     // type records, which walks a short chain of pointers; interfaces and
@@ -144,6 +153,7 @@ private:
         for (auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
     }
     static void ForEachRoot(const std::function<bool(SceneObject&)>& visit);
+    bool WorkOutActive() const;
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -160,7 +170,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<SceneObject>> children_;
 
+    mutable bool activeInHierarchy_ = false;
+    mutable uint64_t activityStamp_ = 0;  // activityVersion_ when it was worked out
+
     static inline uint64_t structureVersion_ = 0;
+    static inline uint64_t activityVersion_ = 1;
 };
 
 template <class T>

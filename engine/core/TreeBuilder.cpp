@@ -176,6 +176,7 @@ void TreeBuilder::Apply(SceneObject& obj, const Json& node, const std::string& f
     if (node.contains("active")) {
         if (!node["active"].is_boolean()) throw DataError(file, where + "/active", "expected bool");
         obj.activeSelf_ = node["active"].get<bool>();
+        SceneObject::ActivityChanged();
     }
     if (node.contains("rect") && !node["rect"].is_boolean())
         throw DataError(file, where + "/rect", "expected bool");
@@ -223,6 +224,7 @@ void TreeBuilder::AddComponent(SceneObject& obj, const Json& j, const std::strin
     auto c = type->createComponent();
     Component& ref = *c;
     ref.owner_ = &obj;
+    ref.transform_ = obj.transform_;
     obj.components_.push_back(std::move(c));
     SceneObject::StructureChanged();
     if (j.contains("enabled")) {
@@ -287,6 +289,7 @@ SceneObject* TreeBuilder::Found(Transform* t) {
 void TreeBuilder::Wake() {
     // The finished top-level objects, in the order they were created.
     for (SceneObject* o : created_) o->constructing_ = false;
+    SceneObject::ActivityChanged();
     for (SceneObject* o : created_)
         if (o->IsActiveInHierarchy()) Lifecycle::Activate(*o);
 }

@@ -44,13 +44,16 @@ int32_t SavedLevelIndex() {
     return save ? save->CurrentLevel() : 0;
 }
 
-// A ray from one unit above the bow along its facing; the first hit object.
-engine::SceneObject* FirstHit(const engine::Transform& bow, float length) {
+// A ray from one unit above the bow along its facing; the first hit object
+// and how far along the ray it is.
+engine::SceneObject* FirstHit(const engine::Transform& bow, float length,
+                              float* distance = nullptr) {
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(bow.Position() + engine::Vector3(0, 1, 0), bow.Forward(), length,
                                   kTargetMask, hit) ||
         !hit.collider)
         return nullptr;
+    if (distance) *distance = hit.distance;
     return &hit.collider->Owner();
 }
 }  // namespace
@@ -154,10 +157,14 @@ void BowController::FixedUpdate() {
         return;
     }
     range = Total(StatType::ATTACK_RANGE) * 15;
-    engine::SceneObject* quiver = FirstHit(t, range);
+    // One ray answers both looks: the first hit within the whole range, and
+    // the same hit when it lies within 0.9 of it (a shorter ray meets nothing
+    // before it).
+    float distance = 0;
+    engine::SceneObject* quiver = FirstHit(t, range, &distance);
     _canFireToQuivery = quiver && quiver->CompareTag("Quivery");
     if (_canFireToQuivery) _tempQuivery = quiver;
-    engine::SceneObject* plank = FirstHit(t, range * 0.9f);
+    engine::SceneObject* plank = quiver && distance <= range * 0.9f ? quiver : nullptr;
     _canFireToPlank = plank && plank->CompareTag("Plank");
     if (_canFireToPlank) _tempPlank = plank;
 }

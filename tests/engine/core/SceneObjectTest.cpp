@@ -2,10 +2,16 @@
 // types, interfaces, and types that do not declare themselves.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/harness/Harness.h"
 
@@ -72,4 +78,79 @@ TEST(SceneObject, GetComponentByTypeBaseAndInterface) {
     EXPECT_EQ(child.GetComponentInParent<Vehicle>(), &inner);
     EXPECT_EQ(o.GetComponentsInChildren<Truck>(), (std::vector<Truck*>{&van, &inner}));
     EXPECT_EQ(child.GetComponentInChildren<Plain>(), nullptr);
+}
+
+namespace {
+
+// Reads the owner's activeInHierarchy when it wakes, is enabled and is
+// disabled, so a stale answer during the lifecycle shows.
+class ActiveProbe : public Behaviour {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void OnDisable() override { Note("OnDisable"); }
+
+private:
+    void Note(const char* when) {
+        seen.push_back(std::string(when) + (Owner().IsActiveInHierarchy() ? ":on" : ":off"));
+    }
+};
+
+}  // namespace
+
+// The answer is kept between changes, so every change that can move it is
+// made after the object was asked, and the answer must follow.
+TEST(SceneObject, ActiveInHierarchyFollowsEveryChangeAfterItWasAsked) {
+    Harness h;
+    h.WriteResource("Crate.json", R"({ "name": "Crate", "active": false,
+        "children": [ { "name": "Lid" } ] })");
+    SceneObject& root = SceneObject::Create("Root");
+    SceneObject& mid = SceneObject::Create("Mid", &root.GetTransform());
+    SceneObject& leaf = SceneObject::Create("Leaf", &mid.GetTransform());
+    SceneObject& shelf = SceneObject::Create("Shelf");
+    shelf.SetActive(false);
+    auto* crate = Resources::Load<Template>("Crate");
+    ASSERT_NE(crate, nullptr);
+    SceneObject* lid = nullptr;
+
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        std::function<SceneObject&()> asked;
+        bool active;
+    };
+    auto leafOf = [&]() -> SceneObject& { return leaf; };
+    auto lidOf = [&]() -> SceneObject& { return *lid; };
+    const std::vector<Step> steps = {
+        {"root switched off", [&] { root.SetActive(false); }, leafOf, false},
+        {"root switched on", [&] { root.SetActive(true); }, leafOf, true},
+        {"moved under an inactive object",
+         [&] { mid.GetTransform().SetParent(&shelf.GetTransform()); }, leafOf, false},
+        {"that object switched on", [&] { shelf.SetActive(true); }, leafOf, true},
+        {"moved back to the root", [&] { mid.GetTransform().SetParent(&root.GetTransform()); },
+         leafOf, true},
+        {"itself switched off", [&] { leaf.SetActive(false); }, leafOf, false},
+        {"itself switched on", [&] { leaf.SetActive(true); }, leafOf, true},
+        {"an instance of an inactive template",
+         [&] { lid = &Instantiate(*crate).GetTransform().Find("Lid")->Owner(); }, lidOf, false},
+        {"its root switched on", [&] { lid->GetParent()->SetActive(true); }, lidOf, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.change);
+        // Asked before the change, so an answer kept from before would show.
+        (void)leaf.IsActiveInHierarchy();
+        if (lid) (void)lid->IsActiveInHierarchy();
+        s.make();
+        EXPECT_EQ(s.asked().IsActiveInHierarchy(), s.active);
+    }
+
+    // Callbacks run while an object switches read the answer after the change.
+    auto& probe = leaf.AddComponent<ActiveProbe>();
+    root.SetActive(false);
+    root.SetActive(true);
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"Awake:on", "OnEnable:on", "OnDisable:off",
+                                                    "OnEnable:on"}));
 }
