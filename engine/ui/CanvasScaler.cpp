@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Fields.h"
 
@@ -12,6 +13,18 @@ void CanvasScaler::Describe(Fields<CanvasScaler>& f) {
 }
 
 float CanvasScaler::ComputeScaleFactor(float screenWidth, float screenHeight) const {
+    // Compared bit for bit, so a value that compares equal but is not the
+    // same (-0, NaN) is worked out afresh.
+    const Inputs inputs{uiScaleMode,        scaleFactor, referenceResolution,
+                        matchWidthOrHeight, screenWidth, screenHeight};
+    if (lastFactor_ > 0 && std::memcmp(&inputs, &lastInputs_, sizeof(Inputs)) == 0)
+        return lastFactor_;
+    lastInputs_ = inputs;
+    lastFactor_ = Compute(screenWidth, screenHeight);
+    return lastFactor_;
+}
+
+float CanvasScaler::Compute(float screenWidth, float screenHeight) const {
     float factor = scaleFactor;
     if (uiScaleMode == ScaleMode::ScaleWithScreenSize) {
         // A zero or negative reference size cannot be matched; fall back to 1.

@@ -23,6 +23,22 @@ public:
 
     // The factor for a screen of the given pixel size; always above zero.
     float ComputeScaleFactor(float screenWidth, float screenHeight) const;
+
+private:
+    float Compute(float screenWidth, float screenHeight) const;
+
+    // The layout asks for every overlay canvas twice a frame: the logarithms
+    // are worked out again only when one of the inputs changed.
+    struct Inputs {
+        ScaleMode mode;
+        float scaleFactor;
+        Vector2 referenceResolution;
+        float matchWidthOrHeight;
+        float screenWidth;
+        float screenHeight;
+    };
+    mutable Inputs lastInputs_{};
+    mutable float lastFactor_ = 0;  // 0: nothing worked out yet
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/ui/UiLayout.h"
 
+#include <cstring>
+
 #include "engine/base/StaticState.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -14,8 +16,51 @@ const bool UiLayout::resetRegistered_ = StaticState::OnReset(ResetStage::Scene, 
     entries_.clear();
     groups_.clear();
     rects_.clear();
+    snapshots_.clear();
     version_ = ~uint64_t{0};
 });
+
+namespace {
+constexpr size_t kAhead = 4;
+
+// The lines of a RectTransform that a layout reads and writes.
+void Prefetch(const RectTransform* rect) {
+    const char* p = reinterpret_cast<const char*>(rect);
+    for (size_t offset = 0; offset < sizeof(RectTransform); offset += 64)
+        __builtin_prefetch(p + offset, 1);
+}
+
+// Bit for bit: -0 against +0, or a NaN, counts as a change.
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+bool UiLayout::Settled(const RectTransform& rect, const Snapshot& s, const Rect& parentRect) {
+    // Inside a parent a layout folds an outside move of the local position
+    // into anchoredPosition, then writes the place the inputs give. With the
+    // inputs unchanged and the object where it was put, neither happens.
+    const Vector3 local = rect.LocalPosition();
+    return rect.positionDriven_ && Same(local.x, s.position.x) && Same(local.y, s.position.y) &&
+           Same(rect.appliedPosition_, s.position) &&
+           Same(rect.anchoredPosition, s.anchoredPosition) && Same(rect.sizeDelta, s.sizeDelta) &&
+           Same(rect.anchorMin, s.anchorMin) && Same(rect.anchorMax, s.anchorMax) &&
+           Same(rect.pivot, s.pivot) && Same(parentRect, s.parentRect);
+}
+
+void UiLayout::Record(const RectTransform& rect, Snapshot& s, const Rect& parentRect,
+                      const Rect& result) {
+    s.parentRect = parentRect;
+    s.anchorMin = rect.anchorMin;
+    s.anchorMax = rect.anchorMax;
+    s.pivot = rect.pivot;
+    s.anchoredPosition = rect.anchoredPosition;
+    s.sizeDelta = rect.sizeDelta;
+    s.position = rect.appliedPosition_;
+    s.rect = result;
+    s.valid = true;
+}
 
 void UiLayout::Collect(SceneObject& object, int parent) {
     int own = -1;
@@ -42,6 +87,7 @@ void UiLayout::Rebuild() {
         }
     });
     rects_.resize(entries_.size());
+    snapshots_.assign(entries_.size(), Snapshot{});
     version_ = Transform::UiStructureVersion();
 }
 
@@ -56,11 +102,28 @@ void UiLayout::Run() {
     for (const Group& g : groups_) {
         if (g.root->IsDestroyPending()) continue;
         for (size_t i = g.begin; i < g.end; ++i) {
+            // The rect transforms lie wherever their objects were made and the
+            // frame has been elsewhere since: the ones a few entries on are
+            // fetched while this one is laid out.
+            if (i + kAhead < entries_.size()) Prefetch(entries_[i + kAhead].rect);
             const Entry& e = entries_[i];
             const Rect* parentRect =
                 e.parent >= 0 ? &rects_[static_cast<size_t>(e.parent)] : nullptr;
-            rects_[i] =
-                e.rect->ApplyLayout(parentRect, e.canvas ? e.canvas->AsOverlayRoot() : nullptr);
+            Canvas* overlay = e.canvas ? e.canvas->AsOverlayRoot() : nullptr;
+            Snapshot& snapshot = snapshots_[i];
+            // Overlay roots and UI roots follow the screen and their own
+            // transforms: they are laid out every time.
+            if (overlay || !parentRect) {
+                snapshot.valid = false;
+                rects_[i] = e.rect->ApplyLayout(parentRect, overlay);
+                continue;
+            }
+            if (snapshot.valid && Settled(*e.rect, snapshot, *parentRect)) {
+                rects_[i] = snapshot.rect;
+                continue;
+            }
+            rects_[i] = e.rect->ApplyLayout(parentRect, nullptr);
+            Record(*e.rect, snapshot, *parentRect, rects_[i]);
         }
     }
 }

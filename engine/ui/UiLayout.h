@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/Math.h"
 #include "engine/base/Rect.h"
 
 namespace engine {
@@ -33,6 +34,17 @@ private:
         int parent = -1;  // index of the UI parent, -1 when the parent is no UI object
         Canvas* canvas = nullptr;
     };
+    // What an entry's last layout inside a parent read and wrote. When every
+    // input is bit for bit the same and the object still stands where that
+    // layout put it, laying it out again would change nothing and give the
+    // same rectangle, so the pass takes the rectangle and moves on.
+    struct Snapshot {
+        Rect parentRect;
+        Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        Vector2 position;  // the local x and y the layout wrote
+        Rect rect;         // the rectangle it returned
+        bool valid = false;
+    };
     // The entries [begin, end) of one scene root, in tree order.
     struct Group {
         SceneObject* root = nullptr;
@@ -43,10 +55,14 @@ private:
     static void Refresh();
     static void Rebuild();
     static void Collect(SceneObject& object, int parent);
+    static bool Settled(const RectTransform& rect, const Snapshot& s, const Rect& parentRect);
+    static void Record(const RectTransform& rect, Snapshot& s, const Rect& parentRect,
+                       const Rect& result);
 
     static inline std::vector<Entry> entries_;
     static inline std::vector<Group> groups_;
     static inline std::vector<Rect> rects_;
+    static inline std::vector<Snapshot> snapshots_;
     static inline uint64_t version_ = ~uint64_t{0};
     static const bool resetRegistered_;
 };

@@ -70,6 +70,13 @@ TEST(UiLayout, NextFrameFollowsChanges) {
          "Canvas",
          "Left/Dot",
          {0, 0}},
+        {"pivot",
+         [](Trees& t) {
+             Ui(t.canvas, "Left").pivot = {0, 0};
+         },
+         "Canvas",
+         "Left",
+         {0, 0}},
         {"new parent, local place kept",
          [](Trees& t) { Ui(t.canvas, "Left/Dot").SetParent(&Ui(t.canvas, "Right"), false); },
          "Canvas",
