@@ -37,7 +37,9 @@ bool Same(const T& a, const T& b) {
 }
 }  // namespace
 
-bool UiLayout::Settled(const RectTransform& rect, const Snapshot& s, const Rect& parentRect) {
+// In line: the pass asks it for almost every entry, and almost always gets yes.
+[[gnu::always_inline]] inline bool UiLayout::Settled(const RectTransform& rect, const Snapshot& s,
+                                                     const Rect& parentRect) {
     // Inside a parent a layout folds an outside move of the local position
     // into anchoredPosition, then writes the place the inputs give. With the
     // inputs unchanged and the object where it was put, neither happens.
@@ -99,31 +101,37 @@ void UiLayout::Refresh() {
 
 void UiLayout::Run() {
     Refresh();
+    // Laying out an object never changes the list: its storage is read
+    // through locals, not reloaded after every call.
+    const Entry* entries = entries_.data();
+    const size_t count = entries_.size();
+    Rect* rects = rects_.data();
+    Snapshot* snapshots = snapshots_.data();
     for (const Group& g : groups_) {
         if (g.root->IsDestroyPending()) continue;
         for (size_t i = g.begin; i < g.end; ++i) {
             // The rect transforms lie wherever their objects were made and the
             // frame has been elsewhere since: the ones a few entries on are
             // fetched while this one is laid out.
-            if (i + kAhead < entries_.size()) Prefetch(entries_[i + kAhead].rect);
-            const Entry& e = entries_[i];
+            if (i + kAhead < count) Prefetch(entries[i + kAhead].rect);
+            const Entry& e = entries[i];
             const Rect* parentRect =
-                e.parent >= 0 ? &rects_[static_cast<size_t>(e.parent)] : nullptr;
+                e.parent >= 0 ? &rects[static_cast<size_t>(e.parent)] : nullptr;
             Canvas* overlay = e.canvas ? e.canvas->AsOverlayRoot() : nullptr;
-            Snapshot& snapshot = snapshots_[i];
+            Snapshot& snapshot = snapshots[i];
             // Overlay roots and UI roots follow the screen and their own
             // transforms: they are laid out every time.
             if (overlay || !parentRect) {
                 snapshot.valid = false;
-                rects_[i] = e.rect->ApplyLayout(parentRect, overlay);
+                rects[i] = e.rect->ApplyLayout(parentRect, overlay);
                 continue;
             }
             if (snapshot.valid && Settled(*e.rect, snapshot, *parentRect)) {
-                rects_[i] = snapshot.rect;
+                rects[i] = snapshot.rect;
                 continue;
             }
-            rects_[i] = e.rect->ApplyLayout(parentRect, nullptr);
-            Record(*e.rect, snapshot, *parentRect, rects_[i]);
+            rects[i] = e.rect->ApplyLayout(parentRect, nullptr);
+            Record(*e.rect, snapshot, *parentRect, rects[i]);
         }
     }
 }
