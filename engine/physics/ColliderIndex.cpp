@@ -201,6 +201,9 @@ void ColliderIndex::Rebuild() {
     // Room for every slot renewed at once: steps allocate nothing.
     renewed_.reserve(slots_.capacity());
     inTree_.reserve(slots_.capacity());
+    // The waiting list is built again before it reaches a fifteenth of the
+    // whole (see Update).
+    waitingTree_.Reserve(static_cast<uint32_t>(kept / 15 + 2 * kLooseWaiting));
     treeSize_ = static_cast<uint32_t>(kept);
     deadSlots_ = 0;
     tree_.Build(FatBoxes(0), treeSize_, sizeof(Bounds));

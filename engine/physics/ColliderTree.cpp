@@ -50,6 +50,18 @@ void ColliderTree::Clear() {
     area_ = 0;
 }
 
+void ColliderTree::Reserve(uint32_t items) {
+    const size_t n = items;
+    nodes_.reserve(2 * n);
+    parent_.reserve(2 * n);
+    order_.reserve(n);
+    boxes_.reserve(n);
+    position_.reserve(n);
+    leafOf_.reserve(n);
+    items_.reserve(n);
+    tasks_.reserve(2 * kStackSize);
+}
+
 void ColliderTree::Remove(uint32_t item) {
     boxes_[position_[item]] = EmptyBox();
 }

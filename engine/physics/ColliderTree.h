@@ -50,6 +50,9 @@ public:
     // and widens or narrows the nodes above them; returns the summed area of
     // the inner nodes, as Refit does.
     float RefitItems(const Box* boxes, size_t stride, const uint32_t* items, size_t count);
+    // Makes room for builds of up to `items` items, so that they allocate
+    // nothing.
+    void Reserve(uint32_t items);
     // Drops an item from the queries until the next build.
     void Remove(uint32_t item);
     void Clear();
