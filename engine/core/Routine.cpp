@@ -22,9 +22,6 @@ using detail::RoutineSlot;
 using detail::RoutineState;
 using detail::RoutineWake;
 
-// How many slots ahead of the one it resumes the pass fetches a frame.
-constexpr size_t kFetchAhead = 8;
-
 // Who owns a slot's routine, apart from the slots the per-frame pass reads.
 // Ids grow with every start, so the lists, kept in start order, are also
 // sorted by id.
@@ -133,7 +130,8 @@ void Kill(State& s, size_t index) {
 // Takes what a routine reported as it suspended into its slot; one that
 // ended, or was stopped while it ran, ends. The lists may have grown (and
 // moved) while it ran.
-void Rearm(State& s, size_t index, uint8_t armed) {
+[[gnu::noinline]] void Rearm(State& s, size_t index, uint8_t armed) {
+    detail::routineArmed = 0;
     RoutineState& st = s.states[index];
     if (armed == detail::kRoutineArmedDone) {
         st.flags |= detail::kRoutineDone;
@@ -165,6 +163,36 @@ bool PredicateHolds(State& s, size_t index) {
         Kill(s, index);
         return false;
     }
+}
+
+// Whether the wait of a slot with a tag (any wait but the next frame, an
+// ended slot, a routine started this frame) is over.
+[[gnu::noinline]] bool IsDue(State& s, size_t index, uintptr_t tag, double time, double unscaled) {
+    switch (static_cast<RoutineWait::Kind>(tag)) {
+        case RoutineWait::Kind::NextFrame:
+            return true;
+        case RoutineWait::Kind::Scaled:
+            return time >= s.wakes[index].time;
+        case RoutineWait::Kind::Unscaled:
+            return unscaled >= s.wakes[index].time;
+        case RoutineWait::Kind::Until: {
+            // While its condition runs the routine counts as being resumed,
+            // so a stop from inside the condition (or a failure) does not
+            // free the frame the condition lives in; it ends here instead.
+            // No other routine counts as being resumed meanwhile.
+            s.passing = index;
+            const bool holds = PredicateHolds(s, index);
+            s.passing = SIZE_MAX;
+            if (s.states[index].flags & detail::kRoutineStopped) {
+                End(s, index);
+                return false;
+            }
+            return holds;
+        }
+        case RoutineWait::Kind::Task:
+            return s.wakes[index].task->IsDone();
+    }
+    return false;  // flagged: ended, or started this frame
 }
 
 // Routines started in an earlier frame take part in this frame's pass.
@@ -274,39 +302,22 @@ void RoutineScheduler::Tick() {
     const size_t count = s.slots.size();
     const double time = Time::time;
     const double unscaled = Time::unscaledTime;
-    // The frames lie wherever the heap put them: fetch the frame a few
-    // slots ahead while this one runs, so a resume does not wait for memory.
-    // An ended slot's word is the bare tag, a harmless address to fetch.
+    // The loop is laid out for the common case, a routine waiting for the
+    // next frame: one test of its tag, the resume, one test of what it armed,
+    // and no branch taken but the loop's own. Other waits, ended slots and
+    // routines started this frame carry a tag and are handled out of line.
     for (size_t i = 0; i < count; ++i) {
-        if (i + kFetchAhead < count)
-            __builtin_prefetch(reinterpret_cast<const void*>(s.slots[i + kFetchAhead].word &
-                                                             ~RoutineSlot::kTagBits));
-        // The common case, a routine waiting for the next frame, costs one
-        // test of its tag; ended slots and routines started this frame are
-        // flagged.
-        const uintptr_t tag = s.slots[i].Tag();
-        if (tag != 0) {
-            if (tag == RoutineSlot::kFlagged) continue;
-            switch (static_cast<RoutineWait::Kind>(tag)) {
-                case RoutineWait::Kind::NextFrame:
-                    break;
-                case RoutineWait::Kind::Scaled:
-                    if (time < s.wakes[i].time) continue;
-                    break;
-                case RoutineWait::Kind::Unscaled:
-                    if (unscaled < s.wakes[i].time) continue;
-                    break;
-                case RoutineWait::Kind::Until:
-                    if (!PredicateHolds(s, i)) continue;
-                    break;
-                case RoutineWait::Kind::Task:
-                    if (!s.wakes[i].task->IsDone()) continue;
-                    break;
-            }
+        const uintptr_t word = s.slots[i].word;
+        if ((word & RoutineSlot::kTagBits) != 0) [[unlikely]] {
+            if (!IsDue(s, i, word & RoutineSlot::kTagBits, time, unscaled)) continue;
         }
         s.passing = i;
-        s.slots[i].Handle().resume();
-        Settle(s, i);
+        std::coroutine_handle<>::from_address(
+            reinterpret_cast<void*>(word & ~RoutineSlot::kTagBits))
+            .resume();
+        const uint8_t armed = detail::routineArmed;
+        if ((s.slots[i].Tag() | armed) != 0) [[unlikely]]
+            Rearm(s, i, armed);
     }
     s.passing = SIZE_MAX;
     // Ended slots are skipped until they make up a good share of the list.

@@ -82,16 +82,15 @@ union RoutineWake {
 // (and the wake condition of one that has any), or that it ended. Only the
 // scheduler resumes a routine, and it reads these as soon as the resume
 // returns, so a wait is a store or two and the coroutine frame holds nothing
-// for the scheduler.
+// for the scheduler. It is 0 (the next frame) whenever no routine is being
+// resumed: the scheduler puts it back after reading anything else, so the
+// commonest wait, the next frame, stores nothing at all.
 inline uint8_t routineArmed = 0;
 inline RoutineWake routineArmedWake{0.0};
 constexpr uint8_t kRoutineArmedDone = 0xff;
 
-inline void ArmSlot(RoutineWait::Kind kind) {
-    routineArmed = static_cast<uint8_t>(kind);
-}
 inline RoutineWake& ArmWake(RoutineWait::Kind kind) {
-    ArmSlot(kind);
+    routineArmed = static_cast<uint8_t>(kind);
     return routineArmedWake;
 }
 inline void MarkDone() {
@@ -178,10 +177,8 @@ struct WaitForSeconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle) const noexcept {
-        if (seconds > 0)
-            detail::ArmWake(RoutineWait::Kind::Scaled).time = Time::time + seconds;
-        else
-            detail::ArmSlot(RoutineWait::Kind::NextFrame);
+        // Zero or less is the next frame, which needs nothing armed.
+        if (seconds > 0) detail::ArmWake(RoutineWait::Kind::Scaled).time = Time::time + seconds;
     }
     void await_resume() const noexcept {}
 };
@@ -195,8 +192,6 @@ struct WaitForSecondsRealtime {
     void await_suspend(Routine::Handle) const noexcept {
         if (seconds > 0)
             detail::ArmWake(RoutineWait::Kind::Unscaled).time = Time::unscaledTime + seconds;
-        else
-            detail::ArmSlot(RoutineWait::Kind::NextFrame);
     }
     void await_resume() const noexcept {}
 };
@@ -204,9 +199,8 @@ struct WaitForSecondsRealtime {
 struct WaitForNextFrame {
     using RoutineWaitTag = void;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle) const noexcept {
-        detail::ArmSlot(RoutineWait::Kind::NextFrame);
-    }
+    // Nothing to arm: the next frame is what the scheduler takes.
+    void await_suspend(Routine::Handle) const noexcept {}
     void await_resume() const noexcept {}
 };
 

@@ -424,3 +424,70 @@ TEST(RoutineScheduler, RoutinesStartedInsideARoutineKeepTheirOwnWaits) {
     EXPECT_EQ(log, (std::vector<std::string>{"quick@1", "starter@3", "gated@3"}));
     EXPECT_EQ(RoutineScheduler::Count(), 0u);
 }
+
+// A condition may end its own routine while it is checked (stopping it, all
+// of its owner's, or switching its object off) and still answer true: the
+// routine is not resumed, and nothing else is disturbed.
+TEST(RoutineScheduler, AConditionThatEndsItsOwnRoutineKeepsItFromResuming) {
+    enum class How { StopIt, StopAll, Deactivate };
+    for (How how : {How::StopIt, How::StopAll, How::Deactivate}) {
+        Harness h;
+        auto& o = SceneObject::Create("O");
+        auto& p = o.AddComponent<Probe>("p");
+        auto& other = SceneObject::Create("Other").AddComponent<Probe>("q");
+        int resumed = 0, ticks = 0;
+        RoutineHandle self;
+        self = p.StartRoutine([](Probe& owner, How kind, RoutineHandle& me, int& n) -> Routine {
+            co_await WaitUntil([&] {
+                if (kind == How::StopIt) owner.StopRoutine(me);
+                if (kind == How::StopAll) owner.StopAllRoutines();
+                if (kind == How::Deactivate) owner.Owner().SetActive(false);
+                return true;
+            });
+            ++n;
+        }(p, how, self, resumed));
+        other.StartRoutine(Forever(ticks));
+        h.Step(2);
+        EXPECT_EQ(resumed, 0) << static_cast<int>(how);
+        EXPECT_FALSE(RoutineScheduler::IsRunning(self)) << static_cast<int>(how);
+        EXPECT_EQ(ticks, 3) << static_cast<int>(how);
+        EXPECT_EQ(RoutineScheduler::Count(), 1u) << static_cast<int>(how);
+    }
+}
+
+namespace {
+
+// Sets its flag when the routine holding it ends.
+struct EndMark {
+    bool* ended;
+    ~EndMark() { *ended = true; }
+};
+
+Routine HoldsMark(bool& ended) {
+    EndMark mark{&ended};
+    for (;;) co_await WaitForNextFrame{};
+}
+
+}  // namespace
+
+// A condition that stops a routine resumed earlier in the same pass ends it
+// then and there: its locals go at once, not at the next reset.
+TEST(RoutineScheduler, AConditionThatStopsAnEarlierRoutineEndsItAtOnce) {
+    Harness h;
+    auto& p = SceneObject::Create("O").AddComponent<Probe>("p");
+    bool ended = false, stop = false;
+    const RoutineHandle first = p.StartRoutine(HoldsMark(ended));
+    p.StartRoutine([](Probe& owner, RoutineHandle victim, bool& when) -> Routine {
+        co_await WaitUntil([&] {
+            if (when) owner.StopRoutine(victim);
+            return false;
+        });
+    }(p, first, stop));
+    h.Step();
+    EXPECT_FALSE(ended);
+    stop = true;
+    h.Step();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(RoutineScheduler::IsRunning(first));
+    EXPECT_EQ(RoutineScheduler::Count(), 1u);
+}
