@@ -29,6 +29,13 @@ std::vector<Ref<Animator>>& live() {
     return list;
 }
 
+// Drops the destroyed animators from the live list.
+void PruneLive() {
+    auto& list = live();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Animator>& r) { return !r; }),
+               list.end());
+}
+
 // The names the controller asset spells the types with.
 const std::string& TypeName(AnimatorParameterType type) {
     return EnumNames<AnimatorParameterType>::Get().at(static_cast<size_t>(type));
@@ -41,11 +48,19 @@ public:
     int Order() const override { return 10; }
     void OnAfterRoutines() override {
         const float dt = Time::deltaTime;
-        for (const Ref<Animator>& ref : Animator::LiveAnimators()) {
+        // The animators live as the pass starts; one enabled by an event
+        // handler waits for the next frame. The copy goes into storage kept
+        // from frame to frame, so a frame allocates nothing.
+        PruneLive();
+        pass_.assign(live().begin(), live().end());
+        for (const Ref<Animator>& ref : pass_) {
             Animator* a = ref.Get();
             if (a && a->IsActiveAndEnabled()) a->Advance(dt);
         }
     }
+
+private:
+    std::vector<Ref<Animator>> pass_;
 };
 
 AnimatorSystem animatorSystem;
@@ -55,10 +70,8 @@ const bool kResetRegistered = StaticState::OnReset(ResetStage::Services, [] { li
 }  // namespace
 
 std::vector<Ref<Animator>> Animator::LiveAnimators() {
-    auto& list = live();
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Animator>& r) { return !r; }),
-               list.end());
-    return list;
+    PruneLive();
+    return live();
 }
 
 void Animator::Awake() {

@@ -80,7 +80,7 @@ void CameraBrain::Apply(const Pose& pose) {
 }
 
 void CameraBrain::Tick(float deltaTime) {
-    for (CameraRig* rig : CameraRig::LiveRigs()) rig->UpdatePose(deltaTime);
+    CameraRig::UpdatePoses(deltaTime);
     CameraRig* best = CameraRig::Best();
     if (!best) {
         active_ = nullptr;

@@ -57,9 +57,18 @@ std::vector<CameraRig*> CameraRig::LiveRigs() {
     return out;
 }
 
+void CameraRig::UpdatePoses(float deltaTime) {
+    // Placing a rig moves transforms only, so the list stays as it is.
+    for (const Ref<CameraRig>& r : state().rigs)
+        if (CameraRig* rig = r.Get(); rig && rig->IsActiveAndEnabled()) rig->UpdatePose(deltaTime);
+}
+
 CameraRig* CameraRig::Best() {
     CameraRig* best = nullptr;
-    for (CameraRig* rig : LiveRigs()) {
+    // Read in place: the brains ask every frame, and choosing changes no list.
+    for (const Ref<CameraRig>& r : state().rigs) {
+        CameraRig* rig = r.Get();
+        if (!rig || !rig->IsActiveAndEnabled()) continue;
         if (rig->priority != rig->seenPriority_) {
             rig->seenPriority_ = rig->priority;
             rig->stamp_ = ++state().counter;

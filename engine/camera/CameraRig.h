@@ -61,6 +61,8 @@ protected:
 
 private:
     friend class CameraBrain;
+    // UpdatePose for every live rig, in enable order.
+    static void UpdatePoses(float deltaTime);
     uint64_t stamp_ = 0;    // order of the last enable or priority change
     int seenPriority_ = 0;  // catches direct writes to `priority`
     bool placed_ = false;   // damping starts from the first pose
