@@ -123,6 +123,11 @@ Component& Instantiator::AttachRaw(SceneObject& obj, std::unique_ptr<Component> 
     return ref;
 }
 
+void Instantiator::ReserveRaw(SceneObject& obj, size_t components, size_t children) {
+    obj.components_.reserve(components);
+    obj.children_.reserve(children);
+}
+
 void Instantiator::SetActiveRaw(SceneObject& obj, bool active) {
     obj.activeSelf_ = active;
     SceneObject::ActivityChanged();

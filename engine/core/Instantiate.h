@@ -72,6 +72,8 @@ public:
     // An object in no scene, marked as constructing (a prototype's root).
     static std::unique_ptr<SceneObject> CreateDetachedRaw(const std::string& name, bool rect);
     static Component& AttachRaw(SceneObject& obj, std::unique_ptr<Component> c);
+    // Room for the components (the transform included) and children to come.
+    static void ReserveRaw(SceneObject& obj, size_t components, size_t children);
     static void SetActiveRaw(SceneObject& obj, bool active);
     static void SetEnabledRaw(Component& c, bool enabled);
     static void WakeRaw(SceneObject& root);

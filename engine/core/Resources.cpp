@@ -391,7 +391,9 @@ void ReadFields(const TypeInfo& type, void* target, const Json& j, LoadContext& 
 }
 
 void CopyFields(const TypeInfo& type, void* target, const void* source, CloneContext& ctx) {
-    type.ForEachField([&](const FieldInfo& f) { f.copy(target, source, ctx); });
+    // Own fields first, then inherited ones, as ForEachField visits them.
+    for (const TypeInfo* t = &type; t; t = t->base)
+        for (const FieldInfo& f : t->fields) f.copy(target, source, ctx);
 }
 
 Json WriteFields(const TypeInfo& type, const void* source, uint32_t requiredFlags) {

@@ -32,6 +32,7 @@ public:
 
 private:
     SceneObject& Structure(const SceneObject& original, Transform* parent, bool top);
+    static void Count(const SceneObject& original, size_t& objects, size_t& components);
 
     CloneContext ctx_;
     std::vector<std::pair<const Component*, Component*>> pairs_;
