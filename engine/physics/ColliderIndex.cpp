@@ -38,7 +38,7 @@ void ColliderIndex::Insert(Collider& c, bool trigger) {
                        static_cast<uint8_t>(trigger), 0});
 }
 
-void ColliderIndex::Renew(uint32_t slot, const Box& box, const Box& before) {
+void ColliderIndex::Renew(uint32_t slot, Box box, Box before) {
     Box fat{box.lo - Vector3(kFatMargin), box.hi + Vector3(kFatMargin)};
     if (before.lo.x <= before.hi.x) {
         const Vector3 motion = ((box.lo + box.hi) - (before.lo + before.hi)) * 0.5f;
@@ -62,7 +62,7 @@ void ColliderIndex::Renew(uint32_t slot, const Box& box, const Box& before) {
     }
 }
 
-uint32_t ColliderIndex::Jump(uint32_t slot, Collider& c, const Box& box) {
+uint32_t ColliderIndex::Jump(uint32_t slot, Collider& c, Box box) {
     const Slot moved = slots_[slot];
     const uint8_t trigger = bounds_[slot].trigger;
     Free(c);

@@ -122,11 +122,15 @@ private:
     void Rebuild();
     float RefitRenewed();
 
-    void Renew(uint32_t slot, const Box& box, const Box& before);
+    // Boxes go to the out-of-line calls by value: a box the hot path keeps
+    // in registers is then stored once, whole, only when they are called,
+    // instead of being written field by field and read back wider (which
+    // stalls the load until the stores retire).
+    void Renew(uint32_t slot, Box box, Box before);
     // The slot for a collider's new box; a new one at the end when it
     // jumped.
     inline uint32_t Follow(uint32_t slot, Collider& c, const Box& box);
-    uint32_t Jump(uint32_t slot, Collider& c, const Box& box);
+    uint32_t Jump(uint32_t slot, Collider& c, Box box);
     inline void Settle(uint32_t slot, const Box& box);
     static bool Contains(const Box& outer, const Box& inner) {
         return (outer.lo.x <= inner.lo.x) & (outer.lo.y <= inner.lo.y) &

@@ -171,17 +171,14 @@ void PhysicsWorld::PlaceCollider(Collider& c, const WorldPose& pose) {
 
 bool PhysicsWorld::FollowTranslation(uint32_t i, Collider& c, ColliderIndex::Slot& slot,
                                      bool trigger, const WorldPose& pose) {
-    // Compared as bytes, a few at once: a value the game wrote again
-    // unchanged still matches; a zero that changed its sign goes on to the
-    // full update, which finds it the same.
-    static_assert(offsetof(WorldPose, scale) == offsetof(WorldPose, rotation) + sizeof(Quaternion));
-    if (!slot.extentValid ||
-        std::memcmp(&pose.rotation, &slot.placed.rotation, sizeof(Quaternion) + sizeof(Vector3)) !=
-            0 ||
-        std::memcmp(&c.center, &slot.center, sizeof(Vector3)) != 0 || c.isTrigger != trigger ||
-        ShapeFieldsChanged(c, slot))
+    // Compared bit for bit: a value the game wrote again unchanged still
+    // matches; a zero that changed its sign goes on to the full update, which
+    // finds it the same.
+    if (!slot.extentValid || !SameWords(pose.rotation, slot.placed.rotation) ||
+        !SameWords(pose.scale, slot.placed.scale) || !SameWords(c.center, slot.center) ||
+        c.isTrigger != trigger || ShapeFieldsChanged(c, slot))
         return false;
-    if (std::memcmp(&pose.position, &slot.placed.position, sizeof(Vector3)) == 0) return true;
+    if (SameWords(pose.position, slot.placed.position)) return true;
     // What PlaceCollider does for a move that keeps the shape's orientation.
     slot.placed.position = pose.position;
     const btVector3 origin = ToBt(pose.position + slot.offset);

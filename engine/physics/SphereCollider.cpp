@@ -24,7 +24,8 @@ std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const ShapeKey& ke
 
 bool SphereCollider::Reshape(btCollisionShape& shape, const ShapeKey& key) const {
     if (shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
-    static_cast<btSphereShape&>(shape) = btSphereShape(std::max(key.dims.x, 1e-4f));
+    // What the constructor sets from the radius; the rest stays as it made it.
+    static_cast<btSphereShape&>(shape).setUnscaledRadius(std::max(key.dims.x, 1e-4f));
     return true;
 }
 

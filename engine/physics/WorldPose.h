@@ -6,6 +6,9 @@
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btVector3.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/base/Math.h"
 #include "engine/core/Transform.h"
 
@@ -48,6 +51,21 @@ inline bool SameBits(const Vector3& a, const Vector3& b) {
 }
 inline bool SameBits(const Quaternion& a, const Quaternion& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+// Bit for bit, one float's word at a time: the pose was just written float
+// by float, and a wider read across two of those writes would wait for them
+// to reach the cache.
+inline bool SameWords(const Vector3& a, const Vector3& b) {
+    return ((std::bit_cast<uint32_t>(a.x) ^ std::bit_cast<uint32_t>(b.x)) |
+            (std::bit_cast<uint32_t>(a.y) ^ std::bit_cast<uint32_t>(b.y)) |
+            (std::bit_cast<uint32_t>(a.z) ^ std::bit_cast<uint32_t>(b.z))) == 0;
+}
+inline bool SameWords(const Quaternion& a, const Quaternion& b) {
+    return ((std::bit_cast<uint32_t>(a.x) ^ std::bit_cast<uint32_t>(b.x)) |
+            (std::bit_cast<uint32_t>(a.y) ^ std::bit_cast<uint32_t>(b.y)) |
+            (std::bit_cast<uint32_t>(a.z) ^ std::bit_cast<uint32_t>(b.z)) |
+            (std::bit_cast<uint32_t>(a.w) ^ std::bit_cast<uint32_t>(b.w))) == 0;
 }
 
 }  // namespace engine
