@@ -109,15 +109,11 @@ public:
     // Moves a root object into the scene that survives scene loads.
     static void DontDestroyOnLoad(SceneObject& object);
 
-    // Counts changes to the shape of the scene graph: objects created,
+    // Called when the shape of the scene graph changed: objects created,
     // re-parented, reordered, moved between scenes or marked for destruction,
-    // components added or removed. A cache built from the tree (the UI
-    // layout's list) is stale once the count moved on.
-    static uint64_t StructureVersion() { return structureVersion_; }
-    static void StructureChanged() {
-        ++structureVersion_;
-        ++activityVersion_;
-    }
+    // components added or removed. Any of these may change an object's
+    // activeInHierarchy answer.
+    static void StructureChanged() { ++activityVersion_; }
     // Counts changes of what activeInHierarchy depends on (active flags,
     // objects finishing construction or being destroyed, re-parenting): an
     // object's answer is kept until the count moves on.
@@ -173,7 +169,6 @@ private:
     mutable bool activeInHierarchy_ = false;
     mutable uint64_t activityStamp_ = 0;  // activityVersion_ when it was worked out
 
-    static inline uint64_t structureVersion_ = 0;
     static inline uint64_t activityVersion_ = 1;
 };
 

@@ -4,7 +4,6 @@
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "engine/core/Fields.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -23,20 +22,9 @@ Collider::~Collider() {
 
 void Collider::WatchShapeFields(const void* first, size_t bytes) {
     const auto offset = static_cast<const char*>(first) - reinterpret_cast<const char*>(this);
-    if (offset < 0 || offset > UINT16_MAX || bytes % 4 != 0 || bytes > sizeof shapeFields_) return;
+    if (offset < 0 || offset > UINT16_MAX || bytes % 4 != 0 || bytes > kMaxShapeFieldBytes) return;
     shapeFieldsOffset_ = static_cast<uint16_t>(offset);
     shapeFieldWords_ = static_cast<uint8_t>(bytes / 4);
-}
-
-bool Collider::ShapeFieldsChanged() const {
-    if (shapeFieldWords_ == 0) return true;
-    const char* fields = reinterpret_cast<const char*>(this) + shapeFieldsOffset_;
-    return std::memcmp(fields, shapeFields_, shapeFieldWords_ * 4u) != 0;
-}
-
-void Collider::KeepShapeFields() {
-    std::memcpy(shapeFields_, reinterpret_cast<const char*>(this) + shapeFieldsOffset_,
-                shapeFieldWords_ * 4u);
 }
 
 bool Collider::Reshape(btCollisionShape&, const ShapeKey&) const {

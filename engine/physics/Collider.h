@@ -65,6 +65,7 @@ protected:
     // as an offset from the collider, which a copy keeps right. A type that
     // names none has its key asked for at every step.
     void WatchShapeFields(const void* first, size_t bytes);
+    static constexpr size_t kMaxShapeFieldBytes = 16;
 
 private:
     friend class PhysicsWorld;
@@ -89,22 +90,10 @@ private:
     bool appliedTrigger_ = false;
     bool inSimulation_ = false;  // object_ is in the simulation
     Rigidbody* body_ = nullptr;
-    // Pose last copied into the world; compared bitwise to skip still objects.
-    Vector3 posePosition_{0, 0, 0};
-    Quaternion poseRotation_{1, 0, 0, 0};
-    Vector3 poseScale_{1, 1, 1};
-    Vector3 poseCenter_{0, 0, 0};
-    // What a move that keeps rotation, scale, centre and shape can reuse:
-    // the shape centre's offset from the object and the box's half size.
-    Vector3 poseOffset_{0, 0, 0};
-    Vector3 poseExtent_{0, 0, 0};
-    bool extentValid_ = false;
-    // The watched shape fields as the shape key was last made from them.
-    bool ShapeFieldsChanged() const;
-    void KeepShapeFields();
+    // The watched shape fields (see WatchShapeFields); the world keeps
+    // what the shape was last made from in the collider's slot.
     uint16_t shapeFieldsOffset_ = 0;
     uint8_t shapeFieldWords_ = 0;
-    uint32_t shapeFields_[4] = {};
 };
 
 }  // namespace engine

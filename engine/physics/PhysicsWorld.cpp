@@ -123,6 +123,7 @@ void PhysicsWorld::UpdateSimulated(Collider& c) {
 bool PhysicsWorld::ShapeFieldsChanged(const Collider& c, const ColliderIndex::Slot& slot) {
     // Compared word by word here rather than through a call per collider:
     // there are at most four.
+    static_assert(sizeof(ColliderIndex::Slot::shapeFields) == Collider::kMaxShapeFieldBytes);
     if (slot.shapeFieldWords == 0) return true;
     const char* fields = reinterpret_cast<const char*>(&c) + slot.shapeFieldsOffset;
     bool changed = false;
