@@ -19,6 +19,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/Math.h"
 
 namespace engine {
@@ -99,6 +103,33 @@ private:
         Vector3 hi;
         uint32_t count;
     };
+    static_assert(sizeof(Node) == 32 && offsetof(Node, hi) == 16, "a node is two 16-byte rows");
+    static_assert(sizeof(Box) == 24 && offsetof(Box, hi) == 12);
+    // Overlaps(box, ·) against nodes and leaf boxes. With SSE each test is
+    // one comparison of the three lower and one of the three upper bounds:
+    // the same comparisons, made side by side, so the answers are the same.
+    class BoxTest {
+    public:
+        explicit BoxTest(const Box& box);
+        bool HitsNode(const Node& node) const;
+        bool HitsBox(const Box& other) const;
+
+    private:
+#if defined(__SSE2__)
+        // A node's or box's fourth lane holds other data; it is cleared, so
+        // that it compares as 0 <= 0.
+        static __m128 Xyz(__m128 v) {
+            return _mm_and_ps(v, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+        }
+        static bool Hits(__m128 lo, __m128 hi, __m128 otherLo, __m128 otherHi) {
+            return _mm_movemask_ps(
+                       _mm_and_ps(_mm_cmple_ps(lo, otherHi), _mm_cmple_ps(otherLo, hi))) == 0xf;
+        }
+        __m128 lo_, hi_;
+#else
+        Box box_;
+#endif
+    };
     // An item while the tree is built, moved about as ranges are split.
     struct Item {
         Box box;
@@ -160,22 +191,61 @@ inline bool ColliderTree::RayEntry(const Box& box, const Vector3& origin,
     return tNear <= tFar;
 }
 
+#if defined(__SSE2__)
+inline ColliderTree::BoxTest::BoxTest(const Box& box)
+    : lo_(_mm_setr_ps(box.lo.x, box.lo.y, box.lo.z, 0)),
+      hi_(_mm_setr_ps(box.hi.x, box.hi.y, box.hi.z, 0)) {}
+
+inline bool ColliderTree::BoxTest::HitsNode(const Node& node) const {
+    return Hits(lo_, hi_, Xyz(_mm_loadu_ps(&node.lo.x)), Xyz(_mm_loadu_ps(&node.hi.x)));
+}
+
+inline bool ColliderTree::BoxTest::HitsBox(const Box& other) const {
+    // The upper bounds are read from the 16 bytes that end with the box,
+    // [lo.z, hi.x, hi.y, hi.z], and turned to [hi.x, hi.y, hi.z, lo.z].
+    const __m128 tail = _mm_loadu_ps(&other.lo.z);
+    return Hits(lo_, hi_, Xyz(_mm_loadu_ps(&other.lo.x)),
+                Xyz(_mm_shuffle_ps(tail, tail, _MM_SHUFFLE(0, 3, 2, 1))));
+}
+#else
+inline ColliderTree::BoxTest::BoxTest(const Box& box) : box_(box) {}
+
+inline bool ColliderTree::BoxTest::HitsNode(const Node& node) const {
+    return Overlaps(box_, Box{node.lo, node.hi});
+}
+
+inline bool ColliderTree::BoxTest::HitsBox(const Box& other) const {
+    return Overlaps(box_, other);
+}
+#endif
+
 template <class Visit>
 void ColliderTree::Overlapping(const Box& box, Visit&& visit) const {
     if (nodes_.empty()) return;
+    const Node* const nodes = nodes_.data();
+    const BoxTest test(box);
+    if (!test.HitsNode(nodes[0])) return;
+    // An inner node tests both its children at once and goes on with the
+    // first one met (keeping the second for later when both are): one
+    // branch per inner node whose outcome is hard to predict, instead of one
+    // per child. Leaves are visited in the same order as a walk that tests
+    // each node on its own.
     uint32_t stack[kStackSize];
     int top = 0;
     uint32_t index = 0;
     for (;;) {
-        const Node& node = nodes_[index];
-        if (Overlaps(box, Box{node.lo, node.hi})) {
-            if (node.count == 0) {
-                stack[top++] = node.start;
-                ++index;
-                continue;
-            }
+        const Node& node = nodes[index];
+        if (node.count == 0) {
+            const uint32_t first = index + 1, second = node.start;
+            const bool hitFirst = test.HitsNode(nodes[first]);
+            const bool hitSecond = test.HitsNode(nodes[second]);
+            stack[top] = second;
+            top += static_cast<int>(hitFirst & hitSecond);
+            index = hitFirst ? first : second;
+            if (hitFirst | hitSecond) continue;
+        } else {
             for (uint32_t k = node.start; k < node.start + node.count; ++k)
-                if (Overlaps(box, boxes_[k])) visit(order_[k]);
+                if (test.HitsBox(boxes_[k])) visit(order_[k]);
         }
         if (top == 0) return;
         index = stack[--top];

@@ -133,6 +133,58 @@ TEST(ColliderTree, StridedBoxesAndRefitsOfMovedItemsOnly) {
     }
 }
 
+// Boxes that meet exactly at a face, an edge or a corner count as
+// overlapping; one float step apart they do not. A grid of unit cubes whose
+// faces touch, queried on every axis and at zero of either sign, gives the
+// same answers as the test of one box against another.
+TEST(ColliderTree, BoxQueriesCountTouchingBoxesAndNothingOneStepAway) {
+    std::vector<Box> boxes;
+    for (int x = -2; x < 2; ++x)
+        for (int y = -2; y < 2; ++y)
+            for (int z = -2; z < 2; ++z)
+                boxes.push_back({Vector3(x, y, z), Vector3(x + 1, y + 1, z + 1)});
+    boxes.push_back({Vector3(-0.0f), Vector3(0.0f)});  // a point at zero
+    ColliderTree tree;
+    tree.Build(boxes.data(), static_cast<uint32_t>(boxes.size()));
+    const float up = std::nextafter(1.0f, 2.0f), down = std::nextafter(1.0f, 0.0f);
+    const float tiny = std::nextafter(0.0f, 1.0f);
+    struct Case {
+        const char* what;
+        Box query;
+        size_t found;  // how many boxes it meets
+    };
+    const Case cases[] = {
+        {"face at x = 1", {Vector3(1, 0.25f, 0.25f), Vector3(1.5f, 0.75f, 0.75f)}, 2},
+        {"one step past x = 1", {Vector3(up, 0.25f, 0.25f), Vector3(1.5f, 0.75f, 0.75f)}, 1},
+        {"one step short of y = -1",
+         {Vector3(0.25f, -1.5f, 0.25f), Vector3(0.75f, std::nextafter(-1.0f, -2.0f), 0.75f)},
+         1},
+        {"face at z = 2, the grid's edge", {Vector3(0.25f, 0.25f, 2), Vector3(0.75f, 0.75f, 3)}, 1},
+        {"one step beyond the grid",
+         {Vector3(0.25f, 0.25f, std::nextafter(2.0f, 3.0f)), Vector3(1, 1, 3)},
+         0},
+        {"edge at x = y = 1", {Vector3(1, 1, 0.25f), Vector3(1.5f, 1.5f, 0.75f)}, 4},
+        {"corner at 1, 1, 1", {Vector3(1), Vector3(1.5f)}, 8},
+        {"corner just inside", {Vector3(down), Vector3(1.5f)}, 8},
+        {"a point at -0 meets the eight cubes around zero and the point",
+         {Vector3(-0.0f), Vector3(-0.0f)},
+         9},
+        {"a point one step above zero", {Vector3(tiny), Vector3(tiny)}, 1},
+        {"empty", ColliderTree::EmptyBox(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::set<uint32_t> expected, found;
+        for (uint32_t i = 0; i < boxes.size(); ++i)
+            if (ColliderTree::Overlaps(c.query, boxes[i])) expected.insert(i);
+        tree.Overlapping(c.query, [&](uint32_t item) {
+            EXPECT_TRUE(found.insert(item).second) << "reported twice";
+        });
+        EXPECT_EQ(expected, found);
+        EXPECT_EQ(c.found, found.size());
+    }
+}
+
 TEST(ColliderTree, RayFindsTheNearestBoxFirst) {
     std::mt19937 random(9);
     const std::vector<Box> boxes = Level(random);
