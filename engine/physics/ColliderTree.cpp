@@ -79,7 +79,7 @@ void ColliderTree::Build(const Box* boxes, uint32_t count, size_t stride) {
     for (uint32_t i = 0; i < count; ++i) {
         const Box& b = At(boxes, stride, i);
         const Vector3 centre = b.lo.x <= b.hi.x ? (b.lo + b.hi) * 0.5f : Vector3(0);
-        items_[i] = {b, centre, i, Area(b.lo, b.hi)};
+        items_[i] = {b, centre, i, Area(b.lo, b.hi), 0};
     }
     Task root;
     Describe(root, 0, count);
@@ -219,34 +219,51 @@ bool ColliderTree::Split(const Task& task, Task& first, Task& second) {
         return std::clamp(static_cast<int>((item.centre[axis] - lo) * scale), 0, binCount - 1);
     };
     // Gathered per coordinate: each update is a plain scalar one, which a
-    // run of items landing in the same bin does not stall on.
-    float binLo[3][kBins], binHi[3][kBins], binLargest[kBins];
-    uint32_t binItems[kBins];
-    for (int k = 0; k < binCount; ++k) {
-        for (int d = 0; d < 3; ++d) {
-            binLo[d][k] = std::numeric_limits<float>::infinity();
-            binHi[d][k] = -std::numeric_limits<float>::infinity();
+    // run of items landing in the same bin does not stall on. Items take
+    // turns between two sets of bins, so that such a run does not wait on
+    // the update just made either; the sets are merged after. A bin's box is
+    // the least and greatest of its items' coordinates whichever set they
+    // went to.
+    float binLo[2][3][kBins], binHi[2][3][kBins], binLargest[2][kBins];
+    uint32_t binItems[2][kBins];
+    for (int s = 0; s < 2; ++s) {
+        for (int k = 0; k < binCount; ++k) {
+            for (int d = 0; d < 3; ++d) {
+                binLo[s][d][k] = std::numeric_limits<float>::infinity();
+                binHi[s][d][k] = -std::numeric_limits<float>::infinity();
+            }
+            binLargest[s][k] = 0;
+            binItems[s][k] = 0;
         }
-        binLargest[k] = 0;
-        binItems[k] = 0;
     }
-    for (const Item* it = begin; it != end; ++it) {
-        const int k = binOf(*it);
-        binLo[0][k] = std::min(binLo[0][k], it->box.lo.x);
-        binLo[1][k] = std::min(binLo[1][k], it->box.lo.y);
-        binLo[2][k] = std::min(binLo[2][k], it->box.lo.z);
-        binHi[0][k] = std::max(binHi[0][k], it->box.hi.x);
-        binHi[1][k] = std::max(binHi[1][k], it->box.hi.y);
-        binHi[2][k] = std::max(binHi[2][k], it->box.hi.z);
-        binLargest[k] = std::max(binLargest[k], it->area);
-        ++binItems[k];
+    auto gather = [&](Item& item, int s) {
+        const int k = binOf(item);
+        item.bin = k;
+        binLo[s][0][k] = std::min(binLo[s][0][k], item.box.lo.x);
+        binLo[s][1][k] = std::min(binLo[s][1][k], item.box.lo.y);
+        binLo[s][2][k] = std::min(binLo[s][2][k], item.box.lo.z);
+        binHi[s][0][k] = std::max(binHi[s][0][k], item.box.hi.x);
+        binHi[s][1][k] = std::max(binHi[s][1][k], item.box.hi.y);
+        binHi[s][2][k] = std::max(binHi[s][2][k], item.box.hi.z);
+        binLargest[s][k] = std::max(binLargest[s][k], item.area);
+        ++binItems[s][k];
+    };
+    Item* it = begin;
+    for (; it + 1 < end; it += 2) {
+        gather(it[0], 0);
+        gather(it[1], 1);
     }
+    if (it != end) gather(*it, 0);
     Bin bins[kBins];
     for (int k = 0; k < binCount; ++k) {
-        bins[k].box = {Vector3(binLo[0][k], binLo[1][k], binLo[2][k]),
-                       Vector3(binHi[0][k], binHi[1][k], binHi[2][k])};
-        bins[k].count = binItems[k];
-        bins[k].largest = binLargest[k];
+        bins[k].box = {Vector3(std::min(binLo[0][0][k], binLo[1][0][k]),
+                               std::min(binLo[0][1][k], binLo[1][1][k]),
+                               std::min(binLo[0][2][k], binLo[1][2][k])),
+                       Vector3(std::max(binHi[0][0][k], binHi[1][0][k]),
+                               std::max(binHi[0][1][k], binHi[1][1][k]),
+                               std::max(binHi[0][2][k], binHi[1][2][k]))};
+        bins[k].count = binItems[0][k] + binItems[1][k];
+        bins[k].largest = std::max(binLargest[0][k], binLargest[1][k]);
     }
     Bin right[kBins];
     right[binCount - 1] = bins[binCount - 1];
@@ -275,7 +292,7 @@ bool ColliderTree::Split(const Task& task, Task& first, Task& second) {
     }
     if (n <= kMaxLeaf && area + bestCost >= area * static_cast<float>(n)) return false;
     const Item* mid =
-        std::partition(begin, end, [&](const Item& item) { return binOf(item) <= best; });
+        std::partition(begin, end, [best](const Item& item) { return item.bin <= best; });
     first.begin = task.begin;
     first.end = second.begin = index(mid);
     second.end = task.end;

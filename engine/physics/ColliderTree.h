@@ -136,6 +136,7 @@ private:
         Vector3 centre;
         uint32_t id;
         float area;
+        int bin;  // during a split: the bin of its centre
     };
     // A range of items that becomes a node.
     struct Task {
