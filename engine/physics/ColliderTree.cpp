@@ -126,7 +126,18 @@ void ColliderTree::Build(const Box* boxes, uint32_t count, size_t stride) {
 
 float ColliderTree::RefitItems(const Box* boxes, size_t stride, const uint32_t* items,
                                size_t count) {
+    // Each item's leaf position, leaf node and box lie anywhere in the
+    // tree's arrays, one read depending on the other: they are fetched a few
+    // items ahead, one link of the chain per stage.
+    constexpr size_t kAhead = 8;
     for (size_t n = 0; n < count; ++n) {
+        if (n + kAhead < count) __builtin_prefetch(&position_[items[n + kAhead]]);
+        if (n + kAhead / 2 < count) __builtin_prefetch(&leafOf_[position_[items[n + kAhead / 2]]]);
+        if (n + 2 < count) {
+            const uint32_t ahead = position_[items[n + 2]];
+            __builtin_prefetch(&nodes_[leafOf_[ahead]]);
+            __builtin_prefetch(&boxes_[ahead]);
+        }
         const uint32_t k = position_[items[n]];
         boxes_[k] = At(boxes, stride, items[n]);
         uint32_t index = leafOf_[k];
