@@ -170,8 +170,12 @@ void PhysicsWorld::PlaceCollider(Collider& c, const WorldPose& pose) {
     if (c.inSimulation_) c.object_->setWorldTransform(world);
 }
 
-bool PhysicsWorld::FollowTranslation(uint32_t i, Collider& c, ColliderIndex::Slot& slot,
-                                     bool trigger, const WorldPose& pose) {
+// Inlined into the step's loop, where the pose it is given stays in
+// registers.
+[[gnu::always_inline]] inline bool PhysicsWorld::FollowTranslation(uint32_t i, Collider& c,
+                                                                   ColliderIndex::Slot& slot,
+                                                                   bool trigger,
+                                                                   const WorldPose& pose) {
     // Compared bit for bit: a value the game wrote again unchanged still
     // matches; a zero that changed its sign goes on to the full update, which
     // finds it the same.
@@ -196,7 +200,8 @@ bool PhysicsWorld::FollowTranslation(uint32_t i, Collider& c, ColliderIndex::Slo
     return true;
 }
 
-void PhysicsWorld::SyncCollider(Collider& c, const WorldPose& pose) {
+void PhysicsWorld::SyncCollider(Collider& c, const Transform& transform) {
+    const WorldPose pose = WorldPose::Of(transform);
     ColliderIndex::Slot& slot = index_.SlotOf(c);
     bool moved = !SameBits(pose.position, slot.placed.position) ||
                  !SameBits(pose.rotation, slot.placed.rotation) ||
@@ -283,10 +288,19 @@ void PhysicsWorld::Step(float dt) {
         ColliderIndex::Slot& slot = index_.SlotAt(i);
         Collider* c = slot.collider;
         if (!c) continue;
-        const WorldPose pose = WorldPose::Of(*slot.transform);
-        if (!FollowTranslation(static_cast<uint32_t>(i), *c, slot, index_.BoundsOf(i).trigger != 0,
-                               pose))
-            SyncCollider(*c, pose);
+        // A transform without a parent is read in place; the full update
+        // works its pose out again, so that the usual case never keeps a
+        // copy of it in memory.
+        const Transform& transform = *slot.transform;
+        const bool trigger = index_.BoundsOf(i).trigger != 0;
+        const bool followed =
+            transform.GetParent()
+                ? FollowTranslation(static_cast<uint32_t>(i), *c, slot, trigger,
+                                    WorldPose::Of(transform))
+                : FollowTranslation(static_cast<uint32_t>(i), *c, slot, trigger,
+                                    {transform.LocalPosition(), transform.LocalRotation(),
+                                     transform.LocalScale()});
+        if (!followed) SyncCollider(*c, transform);
     }
     moved_.clear();
     bullet_.Step(dt, moved_);

@@ -93,7 +93,7 @@ private:
     // needs the full update.
     bool FollowTranslation(uint32_t i, Collider& c, ColliderIndex::Slot& slot, bool trigger,
                            const WorldPose& pose);
-    void SyncCollider(Collider& c, const WorldPose& pose);
+    void SyncCollider(Collider& c, const Transform& transform);
     void PlaceCollider(Collider& c, const WorldPose& pose);
     void UpdateSimulated(Collider& c);
 
