@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "TriggerProbe.h"
 #include "engine/base/Time.h"
@@ -20,6 +23,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/ShapeRaycast.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -237,6 +241,78 @@ TEST(PhysicsWorld, QueryTreeMatchesTryingEveryCollider) {
         }
     }
     EXPECT_GT(touching.size(), 50u);
+}
+
+// A collider on a child object is placed where its whole chain of transforms
+// puts it: a move, turn or scale of its parent (or grandparent) carries it
+// into a zone, and a ray cast finds it there, not where it was.
+TEST(PhysicsWorld, ChildCollidersFollowEveryChangeOfTheirParents) {
+    struct Case {
+        const char* name;
+        Vector3 zone;  // centre of a 2 m trigger box
+        std::function<void(Transform& parent, Transform& grandparent)> change;
+    };
+    // The child sits 4 m along the parent's z axis: at (0, 0, 4) until a
+    // change carries it.
+    const std::vector<Case> cases = {
+        {"the parent moves",
+         {4, 0, 0},
+         [](Transform& p, Transform&) {
+             p.SetLocalPosition({4, 0, -4});
+         }},
+        {"the parent turns",
+         {4, 0, 0},
+         [](Transform& p, Transform&) {
+             p.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), Vector3(0, 1, 0)));
+         }},
+        {"the parent grows",
+         {0, 0, 8},
+         [](Transform& p, Transform&) { p.SetLocalScale(Vector3(2)); }},
+        {"the grandparent moves",
+         {0, 0, -4},
+         [](Transform&, Transform& g) {
+             g.SetLocalPosition({0, 0, -8});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        TriggerJournal().clear();
+        auto& zone = SceneObject::Create("Zone");
+        zone.GetTransform().SetPosition(c.zone);
+        auto& box = zone.AddComponent<BoxCollider>();
+        box.size = Vector3(2);
+        box.isTrigger = true;
+        zone.AddComponent<TriggerProbe>();
+        auto& grandparent = SceneObject::Create("Grandparent");
+        auto& parent = SceneObject::Create("Parent");
+        parent.GetTransform().SetParent(&grandparent.GetTransform());
+        auto& child = SceneObject::Create("Child");
+        child.SetLayer(3);  // apart from the zone for the ray casts
+        child.GetTransform().SetParent(&parent.GetTransform());
+        child.GetTransform().SetLocalPosition({0, 0, 4});
+        auto& sphere = child.AddComponent<SphereCollider>();
+        sphere.radius = 0.25f;
+        PhysicsWorld& world = PhysicsWorld::Get();
+        world.Step(Time::fixedDeltaTime);
+        world.Step(Time::fixedDeltaTime);
+        EXPECT_TRUE(TriggerJournal().empty());
+
+        c.change(parent.GetTransform(), grandparent.GetTransform());
+        world.Step(Time::fixedDeltaTime);
+        EXPECT_EQ((std::vector<std::string>{"Zone enter Child"}), TriggerJournal());
+        const Vector3 at = child.GetTransform().Position();
+        EXPECT_NEAR(c.zone.x, at.x, 1e-4f);
+        EXPECT_NEAR(c.zone.z, at.z, 1e-4f);
+        // Straight down onto where the chain puts the child, whose radius
+        // grew with any scale.
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast(at + Vector3(0, 5, 0), {0, -1, 0}, 10, 1 << 3, &hit));
+        EXPECT_EQ(&sphere, hit.collider.Get());
+        EXPECT_NEAR(5 - 0.25f * parent.GetTransform().LocalScale().y, hit.distance, 1e-4f);
+        // Where it was before, nothing is found any more.
+        EXPECT_FALSE(world.Raycast({0, 5, 4}, {0, -1, 0}, 10, 1 << 3, nullptr));
+    }
 }
 
 }  // namespace
