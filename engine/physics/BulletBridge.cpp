@@ -441,10 +441,17 @@ void BulletBridge::WriteBack(Rigidbody& rb) {
     transform.SetPosition(position);
     transform.SetRotation(rotation);
     // Cache what the transform now reads, so that only a later write by the
-    // game counts as a move.
-    const WorldPose pose = WorldPose::Of(transform);
-    rb.posePosition_ = pose.position;
-    rb.poseRotation_ = pose.rotation;
+    // game counts as a move. A transform without a parent reads its own
+    // values, taken as they are rather than through a pose built on the
+    // stack float by float and copied out of it wider.
+    if (!transform.GetParent()) {
+        rb.posePosition_ = transform.LocalPosition();
+        rb.poseRotation_ = transform.LocalRotation();
+    } else {
+        const WorldPose pose = WorldPose::Of(transform);
+        rb.posePosition_ = pose.position;
+        rb.poseRotation_ = pose.rotation;
+    }
     rb.velocity = rb.lastVelocity_ = FromBt(body.getLinearVelocity());
     rb.angularVelocity = rb.lastAngularVelocity_ = FromBt(body.getAngularVelocity());
 }

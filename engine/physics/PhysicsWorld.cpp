@@ -141,6 +141,13 @@ void PhysicsWorld::KeepShapeFields(const Collider& c, ColliderIndex::Slot& slot)
 }
 
 void PhysicsWorld::PlaceCollider(Collider& c, const WorldPose& pose) {
+    Place(c, pose);
+}
+
+// Inlined where the step places the colliders of the bodies it moved, so that
+// the pose worked out there is read from registers, not back from a copy on
+// the stack written float by float.
+[[gnu::always_inline]] inline void PhysicsWorld::Place(Collider& c, const WorldPose& pose) {
     ColliderIndex::Slot& slot = index_.SlotOf(c);
     // Most moves only translate: the shape's orientation, and so its offset
     // from the object and its box's size, stay as they were.
@@ -304,7 +311,7 @@ void PhysicsWorld::Step(float dt) {
     }
     moved_.clear();
     bullet_.Step(dt, moved_);
-    for (Collider* c : moved_) PlaceCollider(*c, WorldPose::Of(c->Owner().GetTransform()));
+    for (Collider* c : moved_) Place(*c, WorldPose::Of(c->Owner().GetTransform()));
     moved_.clear();
     index_.Update();
     ProfileScope triggers("triggers");  // nested in the physics step's span
