@@ -35,7 +35,7 @@ void ColliderIndex::Insert(Collider& c, bool trigger) {
     s.owner = &c.Owner();
     s.transform = &c.Owner().GetTransform();
     bounds_.push_back({ColliderTree::EmptyBox(), ColliderTree::EmptyBox(), c.serial_, step_,
-                       static_cast<uint8_t>(trigger), 0});
+                       static_cast<uint8_t>(trigger), 0, 0});
 }
 
 void ColliderIndex::Renew(uint32_t slot, Box box, Box before) {
@@ -65,11 +65,12 @@ void ColliderIndex::Renew(uint32_t slot, Box box, Box before) {
 uint32_t ColliderIndex::Jump(uint32_t slot, Collider& c, Box box) {
     const Slot moved = slots_[slot];
     const uint8_t trigger = bounds_[slot].trigger;
+    const uint16_t shaped = bounds_[slot].shaped;
     Free(c);
     slot = static_cast<uint32_t>(slots_.size());
     c.slot_ = static_cast<int>(slot);
     slots_.push_back(moved);
-    bounds_.push_back({box, ColliderTree::EmptyBox(), c.serial_, step_, trigger, 0});
+    bounds_.push_back({box, ColliderTree::EmptyBox(), c.serial_, step_, trigger, 0, shaped});
     return slot;
 }
 
@@ -80,6 +81,7 @@ void ColliderIndex::Place(Collider& c, const btTransform& pose, const btVector3&
     s.pose = pose;
     s.dims = dims;
     s.kind = kind;
+    ++bounds_[slot].shaped;
     Settle(slot, box);
 }
 

@@ -63,7 +63,12 @@ public:
         uint32_t placed;  // the step it was last placed in
         uint8_t trigger;
         uint8_t renewing;  // listed in renewed_
+        // Counts the placings that may have turned or reshaped the collider
+        // (moves only translate it), so trigger contact knows when a shape
+        // test it made still holds for the same shapes.
+        uint16_t shaped;
     };
+    static_assert(sizeof(Bounds) == 64);
 
     // Gives a collider a slot with an empty box, waiting outside the tree.
     void Insert(Collider& c, bool trigger);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace engine {
@@ -9,6 +10,44 @@ namespace engine {
 namespace {
 
 constexpr btScalar kMinExtent = btScalar(1e-4);
+constexpr btScalar kUnbounded = std::numeric_limits<btScalar>::infinity();
+constexpr unsigned kAllAxes = 7;
+
+// A distance-based answer: the distance changes by at most as much as the
+// offset does, and the offset's length by at most the sum of its changes
+// along the axes.
+void DistanceMargin(btScalar distance, btScalar radius, ShapeOverlap::Margin* margin) {
+    if (!margin) return;
+    *margin = {{kUnbounded, kUnbounded, kUnbounded}, std::abs(distance - radius), kAllAxes};
+}
+
+// Whether a box's axes are the world's: its rotation has no turn at all.
+bool Unturned(const btMatrix3x3& r) {
+    return r[0][0] == 1 && r[1][1] == 1 && r[2][2] == 1 && r[0][1] == 0 && r[0][2] == 0 &&
+           r[1][0] == 0 && r[1][2] == 0 && r[2][0] == 0 && r[2][1] == 0;
+}
+
+// A point within `radius` of an unturned box, at `local` from its centre:
+// along an axis where the point lies inside the box's slab it stays there
+// while that axis changes by less than the room left, and adds nothing to
+// the distance; the other axes' changes add at most their sum to it.
+void PointBoxTouchMargin(const btVector3& local, const btVector3& h, btScalar radius,
+                         ShapeOverlap::Margin* margin) {
+    if (!margin) return;
+    btScalar outside2 = 0;
+    *margin = {};
+    for (int i = 0; i < 3; ++i) {
+        const btScalar beyond = std::abs(local[i]) - h[i];
+        if (beyond < 0) {
+            margin->slack[i] = -beyond;
+        } else {
+            margin->slack[i] = kUnbounded;
+            margin->along |= 1u << i;
+            outside2 += beyond * beyond;
+        }
+    }
+    margin->reach = radius - std::sqrt(outside2);
+}
 
 btScalar PointSegmentDistance2(const btVector3& c, const btVector3& p, const btVector3& q) {
     const btVector3 d = q - p;
@@ -59,16 +98,29 @@ btScalar PointBoxDistance2(const btVector3& local, const btVector3& h) {
 
 // The distance from a point moving along a segment to a box is convex in the
 // segment parameter, so a ternary search finds its minimum.
-bool CapsuleBox(const ShapeOverlap::Shape& capsule, const ShapeOverlap::Shape& box) {
+// Only an end of the core found within reach gives a margin: it is where
+// the test looks first, so the same end within reach by more than rounding
+// is found again. The search's answers and a separation give none.
+bool CapsuleBox(const ShapeOverlap::Shape& capsule, const ShapeOverlap::Shape& box,
+                ShapeOverlap::Margin* margin) {
     btVector3 p, q;
     ShapeOverlap::Segment(capsule, p, q);
     p = box.pose->invXform(p);
     q = box.pose->invXform(q);
     const btVector3 h = ShapeOverlap::HalfExtents(box);
-    const btScalar r2 = ShapeOverlap::Radius(capsule) * ShapeOverlap::Radius(capsule);
+    const btScalar r = ShapeOverlap::Radius(capsule);
+    const btScalar r2 = r * r;
     const btVector3 d = q - p;
     auto at = [&](btScalar t) { return PointBoxDistance2(p + d * t, h); };
-    if (at(0) <= r2 || at(1) <= r2) return true;
+    for (const btScalar end : {btScalar(0), btScalar(1)}) {
+        const btScalar d2 = at(end);
+        if (d2 > r2) continue;
+        if (Unturned(box.pose->getBasis()))
+            PointBoxTouchMargin(end == 0 ? p : q, h, r, margin);
+        else
+            DistanceMargin(std::sqrt(d2), r, margin);
+        return true;
+    }
     btScalar lo = 0, hi = 1;
     for (int i = 0; i < 40; ++i) {
         const btScalar m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
@@ -82,20 +134,24 @@ bool CapsuleBox(const ShapeOverlap::Shape& capsule, const ShapeOverlap::Shape& b
     return at((lo + hi) / 2) <= r2;
 }
 
-bool SphereBox(const ShapeOverlap::Shape& sphere, const ShapeOverlap::Shape& box) {
+bool SphereBox(const ShapeOverlap::Shape& sphere, const ShapeOverlap::Shape& box,
+               ShapeOverlap::Margin* margin) {
     const btScalar r = ShapeOverlap::Radius(sphere);
-    return PointBoxDistance2(box.pose->invXform(sphere.pose->getOrigin()),
-                             ShapeOverlap::HalfExtents(box)) <= r * r;
-}
-
-// Whether a box's axes are the world's: its rotation has no turn at all.
-bool Unturned(const btMatrix3x3& r) {
-    return r[0][0] == 1 && r[1][1] == 1 && r[2][2] == 1 && r[0][1] == 0 && r[0][2] == 0 &&
-           r[1][0] == 0 && r[1][2] == 0 && r[2][0] == 0 && r[2][1] == 0;
+    const btVector3 local = box.pose->invXform(sphere.pose->getOrigin());
+    const btVector3 h = ShapeOverlap::HalfExtents(box);
+    const btScalar d2 = PointBoxDistance2(local, h);
+    const bool touching = d2 <= r * r;
+    // An unturned box's frame is the world's, so each axis's room is known.
+    if (touching && Unturned(box.pose->getBasis()))
+        PointBoxTouchMargin(local, h, r, margin);
+    else
+        DistanceMargin(std::sqrt(d2), r, margin);
+    return touching;
 }
 
 // Separating-axis test of two oriented boxes.
-bool BoxBox(const ShapeOverlap::Shape& a, const ShapeOverlap::Shape& b) {
+bool BoxBox(const ShapeOverlap::Shape& a, const ShapeOverlap::Shape& b,
+            ShapeOverlap::Margin* margin) {
     const btVector3 ha = ShapeOverlap::HalfExtents(a), hb = ShapeOverlap::HalfExtents(b);
     const btMatrix3x3& ra = a.pose->getBasis();
     const btMatrix3x3& rb = b.pose->getBasis();
@@ -104,8 +160,22 @@ bool BoxBox(const ShapeOverlap::Shape& a, const ShapeOverlap::Shape& b) {
     if (Unturned(ra) && Unturned(rb)) {
         const btVector3 d = (b.pose->getOrigin() - a.pose->getOrigin()).absolute();
         const btVector3 reach = ha + hb;
-        return d.x() <= reach.x() && d.y() <= reach.y() && d.z() <= reach.z();
+        const bool touching = d.x() <= reach.x() && d.y() <= reach.y() && d.z() <= reach.z();
+        if (margin) {
+            // Touching holds while every axis keeps its overlap; apart holds
+            // while the axis of the widest gap keeps it.
+            *margin = {{kUnbounded, kUnbounded, kUnbounded}, kUnbounded, 0};
+            if (touching) {
+                for (int i = 0; i < 3; ++i) margin->slack[i] = reach[i] - d[i];
+            } else {
+                const btVector3 gap = d - reach;
+                const int widest = gap.maxAxis();
+                margin->slack[widest] = gap[widest];
+            }
+        }
+        return touching;
     }
+    if (margin) *margin = {};
     // b's axes in a's frame, and the centre offset in a's frame.
     btScalar r[3][3], absR[3][3];
     const btVector3 d = b.pose->getOrigin() - a.pose->getOrigin();
@@ -183,31 +253,38 @@ void ShapeOverlap::Bounds(const Shape& s, btVector3& lo, btVector3& hi) {
     hi = centre + extent;
 }
 
-bool ShapeOverlap::Test(const Shape& first, const Shape& second, bool& decided) {
+bool ShapeOverlap::Test(const Shape& first, const Shape& second, bool& decided, Margin* margin) {
     decided = true;
     const Shape* a = &first;
     const Shape* b = &second;
     if (a->kind > b->kind) std::swap(a, b);  // box < sphere < capsule
-    if (a->kind == kBox && b->kind == kBox) return BoxBox(*a, *b);
-    if (a->kind == kBox && b->kind == kSphere) return SphereBox(*b, *a);
+    if (a->kind == kBox && b->kind == kBox) return BoxBox(*a, *b, margin);
+    if (a->kind == kBox && b->kind == kSphere) return SphereBox(*b, *a, margin);
     if (a->kind == kSphere && b->kind == kSphere) {
         const btScalar r = Radius(*a) + Radius(*b);
-        return (a->pose->getOrigin() - b->pose->getOrigin()).length2() <= r * r;
+        const btScalar d2 = (a->pose->getOrigin() - b->pose->getOrigin()).length2();
+        DistanceMargin(std::sqrt(d2), r, margin);
+        return d2 <= r * r;
     }
     if (a->kind == kSphere && b->kind == kCapsule) {
         btVector3 p, q;
         Segment(*b, p, q);
         const btScalar r = Radius(*a) + Radius(*b);
-        return PointSegmentDistance2(a->pose->getOrigin(), p, q) <= r * r;
+        const btScalar d2 = PointSegmentDistance2(a->pose->getOrigin(), p, q);
+        DistanceMargin(std::sqrt(d2), r, margin);
+        return d2 <= r * r;
     }
+    if (margin) *margin = {};
     if (a->kind == kCapsule && b->kind == kCapsule) {
+        // No margin: for nearly parallel cores the closest points found are
+        // only as good as a difference of nearly equal products.
         btVector3 p1, q1, p2, q2;
         Segment(*a, p1, q1);
         Segment(*b, p2, q2);
         const btScalar r = Radius(*a) + Radius(*b);
         return SegmentSegmentDistance2(p1, q1, p2, q2) <= r * r;
     }
-    if (a->kind == kBox && b->kind == kCapsule) return CapsuleBox(*b, *a);
+    if (a->kind == kBox && b->kind == kCapsule) return CapsuleBox(*b, *a, margin);
     decided = false;
     return false;
 }

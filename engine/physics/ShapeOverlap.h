@@ -17,8 +17,21 @@ struct ShapeOverlap {
         btVector3 dims;  // box: full size; sphere: radius in x; capsule: radius, full height, axis
     };
 
-    // Sets `decided` to false when the pair has no closed-form test.
-    static bool Test(const Shape& a, const Shape& b, bool& decided);
+    // How far a test's answer is from changing while neither shape turns or
+    // changes, as bounds on the change of the offset between their centres:
+    // the answer holds while the change along every axis i stays below
+    // slack[i] and the changes along the axes in `along` (bit i for axis i)
+    // add up to less than `reach`. The distances measured are exact ones;
+    // the caller allows for rounding. All zero where no bound is known.
+    struct Margin {
+        btScalar slack[3] = {0, 0, 0};
+        btScalar reach = 0;
+        unsigned along = 0;
+    };
+
+    // Sets `decided` to false when the pair has no closed-form test. Fills
+    // `margin`, if given, for a decided pair.
+    static bool Test(const Shape& a, const Shape& b, bool& decided, Margin* margin = nullptr);
 
     // How the dimensions read, shared with the ray tests and the bounds:
     // a box's half size and a radius never fall below a tiny positive size,

@@ -4,10 +4,12 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/base/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ShapeOverlap.h"
@@ -25,14 +27,81 @@ void FetchShape(const ColliderIndex::Slot& slot) {
     __builtin_prefetch(bytes + 64);
 }
 
+// Twice a box's centre: the offsets below are kept doubled, which is exact,
+// and saves halving them.
+Vector3 TwiceCentre(const ColliderIndex::Box& box) {
+    return box.lo + box.hi;
+}
+
+// What rounding may take from a margin, per unit of the largest coordinate
+// involved. The shape tests, the boxes (a collider's box is its shape's
+// centre plus and minus a fixed extent), their centres and the offsets
+// between them are each computed to within a few units in the last place of
+// the largest coordinate of either box, which is at most the larger centre
+// coordinate plus the larger half size. This allows a thousand such units
+// (and a little for shapes near the origin), so an answer computed near its
+// boundary is always computed again.
+constexpr float kRounding = 0x1p-14f;
+constexpr float kLeastRounding = 1e-6f;
+
+float Largest(const Vector3& v) {
+    return std::max(std::max(std::abs(v.x), std::abs(v.y)), std::abs(v.z));
+}
+
+// The axes whose changes add up towards a margin's reach, as factors.
+constexpr float kAlong[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                                {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+
 }  // namespace
 
-bool TriggerContact::Overlap(const ColliderIndex::Slot& a, const ColliderIndex::Slot& b) {
+// In the pass over the pairs, for most of them.
+[[gnu::always_inline]] inline bool TriggerContact::Holds(const Pair& p,
+                                                         const ColliderIndex::Bounds& a,
+                                                         const ColliderIndex::Bounds& b) {
+    // The same shapes, only moved: each test's answer depends on the offset
+    // between their centres alone.
+    if (!p.known || a.shaped != p.shapedA || b.shaped != p.shapedB) return false;
+    const Vector3 ca = TwiceCentre(a.box), cb = TwiceCentre(b.box);
+    const Vector3 offset = cb - ca;
+    // The half sizes' share was taken off the margin when it was kept.
+    const float rounding = std::max(Largest(ca), Largest(cb)) * kRounding;
+    const float dx = std::abs(offset.x - p.offset[0]);
+    const float dy = std::abs(offset.y - p.offset[1]);
+    const float dz = std::abs(offset.z - p.offset[2]);
+    const float* along = kAlong[p.along];
+    const float sum = dx * along[0] + dy * along[1] + dz * along[2];
+    return (dx + rounding < p.slack[0]) & (dy + rounding < p.slack[1]) &
+           (dz + rounding < p.slack[2]) & (sum + rounding < p.reach);
+}
+
+void TriggerContact::Remember(Pair& p, const ColliderIndex::Bounds& a,
+                              const ColliderIndex::Bounds& b, const ShapeOverlap::Margin& margin) {
+    const Vector3 ca = TwiceCentre(a.box), cb = TwiceCentre(b.box);
+    const Vector3 offset = cb - ca;
+    // All doubled, like the offsets. What rounding may take now, and the
+    // half sizes' share of what it may take when the answer is reused.
+    const float size = std::max(Largest(a.box.hi - a.box.lo), Largest(b.box.hi - b.box.lo));
+    const float centre = std::max(Largest(ca), Largest(cb));
+    const float rounding = (centre + 2 * size) * kRounding + 4 * kLeastRounding;
+    for (int i = 0; i < 3; ++i) {
+        p.offset[i] = offset[i];
+        p.slack[i] = 2 * margin.slack[i] - rounding;
+    }
+    p.reach = 2 * margin.reach - rounding;
+    p.along = static_cast<uint8_t>(margin.along & 7u);
+    p.shapedA = a.shaped;
+    p.shapedB = b.shaped;
+    p.known = true;
+}
+
+bool TriggerContact::Overlap(const ColliderIndex::Slot& a, const ColliderIndex::Slot& b,
+                             ShapeOverlap::Margin& margin) {
     const ShapeOverlap::Shape sa{a.kind, &a.pose, a.dims};
     const ShapeOverlap::Shape sb{b.kind, &b.pose, b.dims};
     bool decided = false;
-    const bool touching = ShapeOverlap::Test(sa, sb, decided);
+    const bool touching = ShapeOverlap::Test(sa, sb, decided, &margin);
     if (decided) return touching;
+    margin = {};
 
     // Any other convex pair: GJK on the shapes' cores tells overlap (cores
     // closer than the two margins) from separation.
@@ -60,7 +129,17 @@ void TriggerContact::Keep(const ColliderIndex& index, uint32_t i, uint32_t j) {
     table_.Insert(first, second, static_cast<uint32_t>(pairs_.size()));
     Collider* a = iFirst ? si.collider : sj.collider;
     Collider* b = iFirst ? sj.collider : si.collider;
-    pairs_.push_back({first, second, a, b, iFirst ? i : j, iFirst ? j : i, false, true});
+    Pair& p = pairs_.emplace_back();
+    p.first = first;
+    p.second = second;
+    p.a = a;
+    p.b = b;
+    p.slotA = iFirst ? i : j;
+    p.slotB = iFirst ? j : i;
+    p.touching = false;
+    p.fresh = true;
+    p.tested = true;
+    p.known = false;
     ++a->pairCount_;
     ++b->pairCount_;
 }
@@ -100,12 +179,14 @@ void TriggerContact::Find(ColliderIndex& index) {
             if (ahead.slotA < slotCount) __builtin_prefetch(&index.BoundsOf(ahead.slotA));
             if (ahead.slotB < slotCount) __builtin_prefetch(&index.BoundsOf(ahead.slotB));
         }
-        // Most kept pairs have a collider that moves, so their shapes are
-        // tested: their poses are fetched too, a little later.
+        // A pair whose shapes were tested last time likely is again: its
+        // poses are fetched too, a little later.
         if (k + kFetchAhead / 2 < pairs_.size()) {
             const Pair& ahead = pairs_[k + kFetchAhead / 2];
-            if (ahead.slotA < slotCount) FetchShape(index[ahead.slotA]);
-            if (ahead.slotB < slotCount) FetchShape(index[ahead.slotB]);
+            if (ahead.tested) {
+                if (ahead.slotA < slotCount) FetchShape(index[ahead.slotA]);
+                if (ahead.slotB < slotCount) FetchShape(index[ahead.slotB]);
+            }
         }
         Pair& p = pairs_[k];
         // A collider keeps its slot until the tree is rebuilt or it jumps.
@@ -122,10 +203,16 @@ void TriggerContact::Find(ColliderIndex& index) {
             continue;
         }
         bool touching = p.touching;
-        if (!ColliderTree::Overlaps(a.box, b.box))
+        p.tested = false;
+        if (!ColliderTree::Overlaps(a.box, b.box)) {
             touching = false;
-        else if (p.fresh || index.Moved(a) || index.Moved(b))
-            touching = Overlap(index[p.slotA], index[p.slotB]);
+            p.known = false;
+        } else if (p.fresh || ((index.Moved(a) || index.Moved(b)) && !Holds(p, a, b))) {
+            ShapeOverlap::Margin margin;
+            touching = Overlap(index[p.slotA], index[p.slotB], margin);
+            Remember(p, a, b, margin);
+            p.tested = true;
+        }
         p.fresh = false;
         if (touching != p.touching) {
             p.touching = touching;

@@ -12,7 +12,10 @@
 // whose fat box was renewed, drops the pairs whose fat boxes parted, and
 // tests shapes only for pairs whose boxes overlap and of which a collider
 // moved: a touching pair has overlapping boxes, and so overlapping fat boxes,
-// and whichever of the two got its fat box last found the other.
+// and whichever of the two got its fat box last found the other. A pair also
+// keeps how far its last test's answer was from changing; while neither
+// collider turned or changed shape and the offset between them changed by
+// less than that, the answer stands without a test.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include "engine/base/Ref.h"
 #include "engine/physics/ColliderIndex.h"
 #include "engine/physics/PairTable.h"
+#include "engine/physics/ShapeOverlap.h"
 
 namespace engine {
 
@@ -47,8 +51,18 @@ private:
         Collider* a;             // the collider of `first`
         Collider* b;
         uint32_t slotA, slotB;  // their index slots when last seen
+        // As of the last shape test: the offset of b's box centre from a's,
+        // the margin of its answer (less what rounding may take), and the
+        // colliders' placing counts.
+        float offset[3];
+        float slack[3];
+        float reach;
+        uint16_t shapedA, shapedB;
+        uint8_t along;
         bool touching;
-        bool fresh;  // not yet tested
+        bool fresh;   // not yet tested
+        bool tested;  // its shapes were tested at its last visit
+        bool known;   // the margin is that of the present answer
     };
     struct Event {
         uint64_t first, second;
@@ -61,7 +75,13 @@ private:
     void FindNew(const ColliderIndex& index);
     void Keep(const ColliderIndex& index, uint32_t i, uint32_t j);
     void Forget(size_t k);
-    static bool Overlap(const ColliderIndex::Slot& a, const ColliderIndex::Slot& b);
+    static bool Overlap(const ColliderIndex::Slot& a, const ColliderIndex::Slot& b,
+                        ShapeOverlap::Margin& margin);
+    // Shape tests of a pair, or the answer of its last one where that stands.
+    static bool Holds(const Pair& p, const ColliderIndex::Bounds& a,
+                      const ColliderIndex::Bounds& b);
+    static void Remember(Pair& p, const ColliderIndex::Bounds& a, const ColliderIndex::Bounds& b,
+                         const ShapeOverlap::Margin& margin);
     void DeliverTo(Collider& self, Collider& other, bool enter);
 
     std::vector<Pair> pairs_;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <random>
 
 #include "TriggerProbe.h"
 #include "engine/base/Time.h"
@@ -13,6 +15,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeOverlap.h"
 #include "engine/physics/SphereCollider.h"
 
 using namespace engine;
@@ -363,6 +366,90 @@ TEST_F(TriggerContact, KeptPairsFollowEveryWayAColliderMoves) {
         EXPECT_EQ(c.expected, TriggerJournal());
         const bool touching = std::abs(runner->GetTransform().Position().z) <= 1.5f;
         EXPECT_EQ(touching ? 1u : 0u, PhysicsWorld::Get().TouchingPairCount());
+    }
+}
+
+// A pair's last answer stands while its colliders moved by less than the
+// margin the test gave with it. Every step must still give what the exact
+// test of that step's shapes gives, also far out in a level, where the
+// colliders slide a long way and keep landing on, a rounding step beside, or
+// a little off the point where they start or stop touching.
+TEST_F(TriggerContact, ReusedAnswersAreThoseOfTheExactTestAtEveryStep) {
+    using K = ShapeOverlap::Kind;
+    struct Shape {
+        const char* json;
+        int kind;
+        btVector3 dims;
+    };
+    struct Case {
+        const char* name;
+        Shape zone, mover;
+        Vector3 zoneAt;
+        float boundary;   // the mover's height where touching ends, above the zone's x and z
+        float zoneSlide;  // how far the zone slides along x each step (the mover: 0.04)
+    };
+    const Shape track{R"({"type": "BoxCollider", "isTrigger": true, "size": [400, 1, 400]})",
+                      K::kBox, btVector3(400, 1, 400)};
+    const Shape ball{R"({"type": "SphereCollider", "isTrigger": true, "radius": 1})", K::kSphere,
+                     btVector3(1, 0, 0)};
+    const Shape sphere{R"({"type": "SphereCollider"})", K::kSphere, btVector3(0.5f, 0, 0)};
+    const Shape cube{R"({"type": "BoxCollider"})", K::kBox, btVector3(1, 1, 1)};
+    const Shape capsule{R"({"type": "CapsuleCollider"})", K::kCapsule, btVector3(0.5f, 2, 1)};
+    const Vector3 far(150, -0.5f, -120);
+    const Case cases[] = {
+        {"sphere on a track", track, sphere, far, 1, 0},
+        {"box on a track", track, cube, far, 1, 0},
+        {"capsule standing on a track", track, capsule, far, 1.5f, 0},
+        {"sphere over a sliding ball", ball, sphere, far, 1.5f, 0.04f},
+        {"capsule under a sliding ball", ball, capsule, far + Vector3(0, 3, 0), -2, 0.04f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness local;
+        auto& zone = local.Instantiate(R"({"name": "Zone", "components": [)" +
+                                       std::string(c.zone.json) + "]}");
+        auto& mover = local.Instantiate(R"({"name": "Mover", "components": [)" +
+                                        std::string(c.mover.json) + "]}");
+        // Heights around the boundary: on it, a rounding step either side,
+        // and off it by a little up to more than any margin.
+        const float on = c.zoneAt.y + c.boundary;
+        const float heights[] = {on,
+                                 std::nextafter(on, 10.0f),
+                                 std::nextafter(on, -10.0f),
+                                 on + 1e-5f,
+                                 on - 1e-5f,
+                                 on + 0.002f,
+                                 on - 0.002f,
+                                 on + 0.03f,
+                                 on - 0.03f,
+                                 on + 0.2f,
+                                 on - 0.2f};
+        std::mt19937 random(11);
+        std::uniform_int_distribution<size_t> pick(0, std::size(heights) - 1);
+        float y = on + 0.5f;
+        int touchingSteps = 0;
+        for (int step = 0; step < 400; ++step) {
+            // Mostly small moves, so that kept answers are tried often.
+            if (step % 3 == 0) y = heights[pick(random)];
+            zone.GetTransform().SetPosition(c.zoneAt + Vector3(c.zoneSlide * step, 0, 0));
+            mover.GetTransform().SetPosition(Vector3(far.x + 0.04f * step, y, far.z));
+            FixedStep(local);
+            const Vector3 zp = zone.GetTransform().Position();
+            const Vector3 mp = mover.GetTransform().Position();
+            const btTransform zonePose(btQuaternion::getIdentity(), btVector3(zp.x, zp.y, zp.z));
+            const btTransform moverPose(btQuaternion::getIdentity(), btVector3(mp.x, mp.y, mp.z));
+            bool decided = false;
+            const bool exact =
+                ShapeOverlap::Test({c.zone.kind, &zonePose, c.zone.dims},
+                                   {c.mover.kind, &moverPose, c.mover.dims}, decided);
+            ASSERT_TRUE(decided);
+            ASSERT_EQ(exact ? 1u : 0u, PhysicsWorld::Get().TouchingPairCount())
+                << "step " << step << " at height " << mp.y;
+            touchingSteps += exact ? 1 : 0;
+        }
+        // Both answers came up many times.
+        EXPECT_GT(touchingSteps, 50);
+        EXPECT_LT(touchingSteps, 350);
     }
 }
 
