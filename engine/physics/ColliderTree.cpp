@@ -46,6 +46,8 @@ void ColliderTree::Clear() {
     position_.clear();
     parent_.clear();
     leafOf_.clear();
+    wide_.clear();
+    wideSlot_.clear();
     builtArea_ = 0;
     area_ = 0;
 }
@@ -58,6 +60,8 @@ void ColliderTree::Reserve(uint32_t items) {
     boxes_.reserve(n);
     position_.reserve(n);
     leafOf_.reserve(n);
+    wide_.reserve(n);
+    wideSlot_.reserve(2 * n);
     items_.reserve(n);
     tasks_.reserve(2 * kStackSize);
 }
@@ -69,6 +73,7 @@ void ColliderTree::Remove(uint32_t item) {
 void ColliderTree::Build(const Box* boxes, uint32_t count, size_t stride) {
     nodes_.clear();
     tasks_.clear();
+    wide_.clear();
     builtArea_ = 0;
     order_.resize(count);
     boxes_.resize(count);
@@ -122,6 +127,67 @@ void ColliderTree::Build(const Box* boxes, uint32_t count, size_t stride) {
         }
     }
     area_ = builtArea_;
+    Widen();
+}
+
+void ColliderTree::Widen() {
+    static_assert(kMaxLeaf <= 255, "a wide node keeps a leaf's count in a byte");
+    wide_.clear();
+    wide_.reserve(nodes_.size() / 2 + 1);
+    wideSlot_.reserve(nodes_.capacity());
+    wideSlot_.assign(nodes_.size(), kNone);
+    // Each wide node taken keeps at most three more than it takes, and the
+    // view is no deeper than the tree.
+    widening_.reserve(3 * kStackSize + 1);
+    widening_.clear();
+    widening_.push_back({0, 0});
+    wide_.emplace_back();
+    while (!widening_.empty()) {
+        const Widening at = widening_.back();
+        widening_.pop_back();
+        uint32_t slots[4], count = 0;
+        const Node& node = nodes_[at.node];
+        if (node.count > 0) {
+            slots[count++] = at.node;  // a tree of one leaf
+        } else {
+            for (const uint32_t c : {at.node + 1, node.start}) {
+                if (nodes_[c].count > 0) {
+                    slots[count++] = c;
+                } else {
+                    slots[count++] = c + 1;
+                    slots[count++] = nodes_[c].start;
+                }
+            }
+        }
+        for (uint32_t k = 0; k < 4; ++k) {
+            Wide& w = wide_[at.wide];
+            if (k >= count) {
+                for (int d = 0; d < 3; ++d) {
+                    w.lo[d][k] = std::numeric_limits<float>::infinity();
+                    w.hi[d][k] = -std::numeric_limits<float>::infinity();
+                }
+                w.child[k] = 0;
+                w.count[k] = 0;
+                continue;
+            }
+            const uint32_t c = slots[k];
+            wideSlot_[c] = 4 * at.wide + k;
+            for (int d = 0; d < 3; ++d) {
+                w.lo[d][k] = nodes_[c].lo[d];
+                w.hi[d][k] = nodes_[c].hi[d];
+            }
+            if (nodes_[c].count > 0) {
+                w.child[k] = kLeaf | nodes_[c].start;
+                w.count[k] = static_cast<uint8_t>(nodes_[c].count);
+            } else {
+                w.count[k] = 0;
+                const auto next = static_cast<uint32_t>(wide_.size());
+                w.child[k] = next;
+                widening_.push_back({c, next});
+                wide_.emplace_back();
+            }
+        }
+    }
 }
 
 float ColliderTree::RefitItems(const Box* boxes, size_t stride, const uint32_t* items,
@@ -149,8 +215,7 @@ float ColliderTree::RefitItems(const Box* boxes, size_t stride, const uint32_t* 
             // A node whose box stays as it was leaves the nodes above it so.
             if (SameBox(b, Box{node->lo, node->hi})) break;
             if (node->count == 0) area_ += Area(b.lo, b.hi) - Area(node->lo, node->hi);
-            node->lo = b.lo;
-            node->hi = b.hi;
+            SetBox(index, b.lo, b.hi);
             index = parent_[index];
             if (index == kNone) break;
             node = &nodes_[index];
@@ -332,8 +397,7 @@ float ColliderTree::Refit(const Box* boxes, size_t stride) {
             b = {glm::min(first.lo, second.lo), glm::max(first.hi, second.hi)};
             area += Area(b.lo, b.hi);
         }
-        node.lo = b.lo;
-        node.hi = b.hi;
+        SetBox(static_cast<uint32_t>(i), b.lo, b.hi);
     }
     area_ = area;
     return area;

@@ -103,6 +103,35 @@ private:
         Vector3 hi;
         uint32_t count;
     };
+    // Box queries walk a second, four-wide view of the same tree: each
+    // inner node that the walk enters lists its children, or in place of an
+    // inner child that child's own two children, with their boxes side by
+    // side, in the order a walk of the two-wide tree meets them. A child's
+    // box holds all boxes below it, so skipping the boxes of the children
+    // left out changes no answer, and the walk is half as deep.
+    struct alignas(64) Wide {
+        float lo[3][4];  // per axis, per slot
+        float hi[3][4];
+        // A Wide, or kLeaf | the leaf's first position; empty slots have an
+        // empty box.
+        uint32_t child[4];
+        uint8_t count[4];  // a leaf's items; 0 for a Wide
+    };
+    static constexpr uint32_t kLeaf = 0x80000000u;
+    void Widen();
+    // Stores a node's box, also in the slot of the four-wide view that holds
+    // it.
+    void SetBox(uint32_t node, const Vector3& lo, const Vector3& hi) {
+        nodes_[node].lo = lo;
+        nodes_[node].hi = hi;
+        const uint32_t at = wideSlot_[node];
+        if (at == kNone) return;
+        Wide& w = wide_[at / 4];
+        for (int d = 0; d < 3; ++d) {
+            w.lo[d][at % 4] = lo[d];
+            w.hi[d][at % 4] = hi[d];
+        }
+    }
     static_assert(sizeof(Node) == 32 && offsetof(Node, hi) == 16, "a node is two 16-byte rows");
     static_assert(sizeof(Box) == 24 && offsetof(Box, hi) == 12);
     // Overlaps(box, ·) against nodes and leaf boxes. With SSE each test is
@@ -163,8 +192,14 @@ private:
     std::vector<uint32_t> position_;  // leaf position of each item
     std::vector<uint32_t> parent_;    // of each node; kNone for the root
     std::vector<uint32_t> leafOf_;    // the leaf node at each leaf position
-    float area_ = 0;                  // summed area of the inner nodes now
-    std::vector<Item> items_;         // during a build
+    std::vector<Wide> wide_;          // the four-wide view; the first is the root's
+    std::vector<uint32_t> wideSlot_;  // of each node: 4 * wide + slot, or kNone
+    struct Widening {
+        uint32_t node, wide;
+    };
+    std::vector<Widening> widening_;
+    float area_ = 0;           // summed area of the inner nodes now
+    std::vector<Item> items_;  // during a build
     std::vector<Task> tasks_;
     struct NodePair {
         uint32_t a, b;  // equal for "pairs within this node"
@@ -222,34 +257,68 @@ inline bool ColliderTree::BoxTest::HitsBox(const Box& other) const {
 
 template <class Visit>
 void ColliderTree::Overlapping(const Box& box, Visit&& visit) const {
-    if (nodes_.empty()) return;
-    const Node* const nodes = nodes_.data();
+    if (wide_.empty()) return;
+    const Wide* const wide = wide_.data();
     const BoxTest test(box);
-    if (!test.HitsNode(nodes[0])) return;
-    // An inner node tests both its children at once and goes on with the
-    // first one met (keeping the second for later when both are): one
-    // branch per inner node whose outcome is hard to predict, instead of one
-    // per child. Leaves are visited in the same order as a walk that tests
-    // each node on its own.
-    uint32_t stack[kStackSize];
+    auto leaf = [&](uint32_t start, uint32_t count) {
+        for (uint32_t k = start; k < start + count; ++k)
+            if (test.HitsBox(boxes_[k])) visit(order_[k]);
+    };
+    // The slots a wide node meets are taken in their order, so that leaves
+    // are visited as a walk of the two-wide tree visits them: leaves before
+    // the first wide child at once, then that child, while the rest wait
+    // (a leaf as kLeaf | 4 * wide node + slot). A wide node leaves at most
+    // three waiting.
+    uint32_t stack[3 * kStackSize];
     int top = 0;
-    uint32_t index = 0;
+    uint32_t entry = 0;
+#if defined(__SSE2__)
+    const __m128 qlo[3] = {_mm_set1_ps(box.lo.x), _mm_set1_ps(box.lo.y), _mm_set1_ps(box.lo.z)};
+    const __m128 qhi[3] = {_mm_set1_ps(box.hi.x), _mm_set1_ps(box.hi.y), _mm_set1_ps(box.hi.z)};
+#endif
     for (;;) {
-        const Node& node = nodes[index];
-        if (node.count == 0) {
-            const uint32_t first = index + 1, second = node.start;
-            const bool hitFirst = test.HitsNode(nodes[first]);
-            const bool hitSecond = test.HitsNode(nodes[second]);
-            stack[top] = second;
-            top += static_cast<int>(hitFirst & hitSecond);
-            index = hitFirst ? first : second;
-            if (hitFirst | hitSecond) continue;
+        if (entry & kLeaf) {
+            const uint32_t at = entry & ~kLeaf;
+            const Wide& w = wide[at / 4];
+            leaf(w.child[at % 4] & ~kLeaf, w.count[at % 4]);
         } else {
-            for (uint32_t k = node.start; k < node.start + node.count; ++k)
-                if (test.HitsBox(boxes_[k])) visit(order_[k]);
+            const Wide& w = wide[entry];
+#if defined(__SSE2__)
+            __m128 hit = _mm_and_ps(_mm_cmple_ps(_mm_load_ps(w.lo[0]), qhi[0]),
+                                    _mm_cmple_ps(qlo[0], _mm_load_ps(w.hi[0])));
+            for (int d = 1; d < 3; ++d)
+                hit = _mm_and_ps(hit, _mm_and_ps(_mm_cmple_ps(_mm_load_ps(w.lo[d]), qhi[d]),
+                                                 _mm_cmple_ps(qlo[d], _mm_load_ps(w.hi[d]))));
+            auto mask = static_cast<unsigned>(_mm_movemask_ps(hit));
+#else
+            unsigned mask = 0;
+            for (int s = 0; s < 4; ++s)
+                mask |= static_cast<unsigned>(
+                            Overlaps(box, Box{Vector3(w.lo[0][s], w.lo[1][s], w.lo[2][s]),
+                                              Vector3(w.hi[0][s], w.hi[1][s], w.hi[2][s])}))
+                        << s;
+#endif
+            bool descend = false;
+            while (mask != 0) {
+                const int s = __builtin_ctz(mask);
+                mask &= mask - 1;
+                const uint32_t c = w.child[s];
+                if (c & kLeaf) {
+                    leaf(c & ~kLeaf, w.count[s]);
+                    continue;
+                }
+                while (mask != 0) {
+                    const int t = 31 - __builtin_clz(mask);
+                    mask &= ~(1u << t);
+                    stack[top++] = (w.child[t] & kLeaf) ? kLeaf | (4 * entry + t) : w.child[t];
+                }
+                entry = c;
+                descend = true;
+            }
+            if (descend) continue;
         }
         if (top == 0) return;
-        index = stack[--top];
+        entry = stack[--top];
     }
 }
 

@@ -185,6 +185,45 @@ TEST(ColliderTree, BoxQueriesCountTouchingBoxesAndNothingOneStepAway) {
     }
 }
 
+// Box queries after refits of single items, in trees from one leaf to many
+// levels: an item that moved (or jumped across the level) is found where it
+// is now and no longer where it was.
+TEST(ColliderTree, BoxQueriesFollowRefitsOfSingleItems) {
+    std::uniform_real_distribution<float> across(-50, 50), up(0, 6), small(0.05f, 1.5f),
+        step(-0.5f, 0.5f);
+    for (const uint32_t count : {1u, 2u, 3u, 5u, 9u, 40u, 600u}) {
+        SCOPED_TRACE(count);
+        std::mt19937 random(count);
+        std::vector<Box> boxes;
+        for (uint32_t i = 0; i < count; ++i)
+            boxes.push_back(Around({across(random), up(random), across(random)},
+                                   {small(random), small(random), small(random)}));
+        ColliderTree tree;
+        tree.Build(boxes.data(), count);
+        for (int round = 0; round < 4; ++round) {
+            std::vector<uint32_t> moved;
+            for (uint32_t i = static_cast<uint32_t>(round) % 2; i < count; i += 3) {
+                const Vector3 shift = i % 4 == 0 ? Vector3(across(random), 0, across(random))
+                                                 : Vector3(step(random), step(random), 0);
+                boxes[i].lo += shift;
+                boxes[i].hi += shift;
+                moved.push_back(i);
+            }
+            tree.RefitItems(boxes.data(), sizeof(Box), moved.data(), moved.size());
+            std::vector<Box> queries(boxes.begin(), boxes.end());
+            for (int q = 0; q < 40; ++q)
+                queries.push_back(Around({across(random), 2, across(random)}, {4, 3, 4}));
+            for (const Box& query : queries) {
+                std::set<uint32_t> expected, found;
+                for (uint32_t i = 0; i < count; ++i)
+                    if (ColliderTree::Overlaps(query, boxes[i])) expected.insert(i);
+                tree.Overlapping(query, [&](uint32_t item) { found.insert(item); });
+                ASSERT_EQ(expected, found) << "round " << round;
+            }
+        }
+    }
+}
+
 TEST(ColliderTree, RayFindsTheNearestBoxFirst) {
     std::mt19937 random(9);
     const std::vector<Box> boxes = Level(random);
