@@ -5,8 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/base/Math.h"
@@ -48,9 +53,44 @@ float Largest(const Vector3& v) {
     return std::max(std::max(std::abs(v.x), std::abs(v.y)), std::abs(v.z));
 }
 
+#if defined(__SSE2__)
+// A box's corners as the pass reads them: x, y and z in the first three
+// lanes; the fourth holds whatever follows and is never looked at.
+struct Corners {
+    __m128 lo, hi;
+    explicit Corners(const ColliderIndex::Box& box)
+        : lo(_mm_loadu_ps(&box.lo.x)), hi(_mm_loadu_ps(&box.hi.x)) {}
+};
+
+const __m128 kXyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+
+// As ColliderTree::Overlaps, the six comparisons side by side.
+bool Meet(const Corners& a, const Corners& b) {
+    const __m128 meet = _mm_and_ps(_mm_cmple_ps(a.lo, b.hi), _mm_cmple_ps(b.lo, a.hi));
+    return (_mm_movemask_ps(meet) & 7) == 7;
+}
+
+// The axes whose changes add up towards a margin's reach, as lane masks.
+const __m128 kAlong[8] = {
+    _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, 0)),   _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, 0)),
+    _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0)),  _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0)),
+    _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, 0)),  _mm_castsi128_ps(_mm_setr_epi32(-1, 0, -1, 0)),
+    _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, 0)), _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)),
+};
+#else
+struct Corners {
+    const ColliderIndex::Box& box;
+    explicit Corners(const ColliderIndex::Box& b) : box(b) {}
+};
+
+bool Meet(const Corners& a, const Corners& b) {
+    return ColliderTree::Overlaps(a.box, b.box);
+}
+
 // The axes whose changes add up towards a margin's reach, as factors.
 constexpr float kAlong[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
                                 {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+#endif
 
 }  // namespace
 
@@ -61,6 +101,28 @@ constexpr float kAlong[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
     // The same shapes, only moved: each test's answer depends on the offset
     // between their centres alone.
     if (!p.known || a.shaped != p.shapedA || b.shaped != p.shapedB) return false;
+#if defined(__SSE2__)
+    // The slack on the three axes and the reach are read as one.
+    static_assert(offsetof(Pair, reach) == offsetof(Pair, slack) + 3 * sizeof(float));
+    static_assert(offsetof(Pair, slack) == offsetof(Pair, offset) + 3 * sizeof(float));
+    const Corners ba(a.box), bb(b.box);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 ca = _mm_add_ps(ba.lo, ba.hi), cb = _mm_add_ps(bb.lo, bb.hi);
+    const __m128 change =
+        _mm_andnot_ps(sign, _mm_sub_ps(_mm_sub_ps(cb, ca), _mm_loadu_ps(p.offset)));
+    // The half sizes' share was taken off the margin when it was kept.
+    __m128 largest = _mm_and_ps(kXyz, _mm_max_ps(_mm_andnot_ps(sign, ca), _mm_andnot_ps(sign, cb)));
+    largest = _mm_max_ps(largest, _mm_shuffle_ps(largest, largest, _MM_SHUFFLE(2, 3, 0, 1)));
+    largest = _mm_max_ps(largest, _mm_shuffle_ps(largest, largest, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m128 rounding = _mm_mul_ps(largest, _mm_set1_ps(kRounding));
+    // The sum of the changes along the axes the reach covers, in every lane.
+    __m128 sum = _mm_and_ps(change, kAlong[p.along]);
+    sum = _mm_add_ps(sum, _mm_shuffle_ps(sum, sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    sum = _mm_add_ps(sum, _mm_shuffle_ps(sum, sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    // Each axis's change against its slack, the sum against the reach.
+    const __m128 need = _mm_or_ps(_mm_and_ps(kXyz, change), _mm_andnot_ps(kXyz, sum));
+    return _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(need, rounding), _mm_loadu_ps(p.slack))) == 0xf;
+#else
     const Vector3 ca = TwiceCentre(a.box), cb = TwiceCentre(b.box);
     const Vector3 offset = cb - ca;
     // The half sizes' share was taken off the margin when it was kept.
@@ -72,6 +134,7 @@ constexpr float kAlong[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
     const float sum = dx * along[0] + dy * along[1] + dz * along[2];
     return (dx + rounding < p.slack[0]) & (dy + rounding < p.slack[1]) &
            (dz + rounding < p.slack[2]) & (sum + rounding < p.reach);
+#endif
 }
 
 void TriggerContact::Remember(Pair& p, const ColliderIndex::Bounds& a,
@@ -196,7 +259,7 @@ void TriggerContact::Find(ColliderIndex& index) {
             p.slotB = static_cast<uint32_t>(p.b->slot_);
         const ColliderIndex::Bounds& a = index.BoundsOf(p.slotA);
         const ColliderIndex::Bounds& b = index.BoundsOf(p.slotB);
-        if (!ColliderTree::Overlaps(a.fat, b.fat) || !(a.trigger || b.trigger)) {
+        if (!Meet(Corners(a.fat), Corners(b.fat)) || !(a.trigger || b.trigger)) {
             if (p.touching)
                 exits_.push_back({p.first, p.second, Ref<Collider>(p.a), Ref<Collider>(p.b)});
             Forget(k);
@@ -204,7 +267,7 @@ void TriggerContact::Find(ColliderIndex& index) {
         }
         bool touching = p.touching;
         p.tested = false;
-        if (!ColliderTree::Overlaps(a.box, b.box)) {
+        if (!Meet(Corners(a.box), Corners(b.box))) {
             touching = false;
             p.known = false;
         } else if (p.fresh || ((index.Moved(a) || index.Moved(b)) && !Holds(p, a, b))) {
