@@ -16,6 +16,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/Math.h"
 #include "engine/physics/ColliderTree.h"
 #include "engine/physics/WorldPose.h"
@@ -137,6 +141,10 @@ private:
     inline uint32_t Follow(uint32_t slot, Collider& c, const Box& box);
     uint32_t Jump(uint32_t slot, Collider& c, Box box);
     inline void Settle(uint32_t slot, const Box& box);
+    // Whether `box` lies inside `fat` and is no empty box: then it neither
+    // jumped nor needs a new fat box. `fat` must be a fat box of bounds_,
+    // whose fields after it may be read along.
+    static inline bool Keeps(const Box& fat, const Box& box);
     static bool Contains(const Box& outer, const Box& inner) {
         return (outer.lo.x <= inner.lo.x) & (outer.lo.y <= inner.lo.y) &
                (outer.lo.z <= inner.lo.z) & (inner.hi.x <= outer.hi.x) &
@@ -178,7 +186,35 @@ void ColliderIndex::Settle(uint32_t slot, const Box& box) {
     if (!Contains(b.fat, box)) Renew(slot, box, before);
 }
 
+bool ColliderIndex::Keeps(const Box& fat, const Box& box) {
+#if defined(__SSE2__)
+    // The fat box's bounds are read as the 16 bytes at each of them; the
+    // fourth lane, which holds the next field, is left out of the answer.
+    const __m128 lo = _mm_setr_ps(box.lo.x, box.lo.y, box.lo.z, 0);
+    const __m128 hi = _mm_setr_ps(box.hi.x, box.hi.y, box.hi.z, 0);
+    const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&fat.lo.x), lo),
+                                                _mm_cmple_ps(hi, _mm_loadu_ps(&fat.hi.x))),
+                                     _mm_cmple_ps(lo, hi));
+    return (_mm_movemask_ps(inside) & 7) == 7;
+#else
+    return Contains(fat, box) & (box.lo.x <= box.hi.x) & (box.lo.y <= box.hi.y) &
+           (box.lo.z <= box.hi.z);
+#endif
+}
+
 uint32_t ColliderIndex::Move(uint32_t slot, Collider& c, const btVector3& origin, const Box& box) {
+    // Most moves keep the box inside its fat box. Such a box has not jumped:
+    // the fat box lies inside the reach Follow tests (a bound one unit
+    // further out is never nearer, however it rounds), and a box whose lower
+    // bounds are not above its upper ones meets every box it lies in. So it
+    // stays in its slot and needs no new fat box, as Follow and Settle would
+    // find, and none of what they would work out is needed.
+    if (Bounds& b = bounds_[slot]; Keeps(b.fat, box)) {
+        slots_[slot].pose.setOrigin(origin);
+        b.box = box;
+        b.placed = step_;
+        return slot;
+    }
     slot = Follow(slot, c, box);
     slots_[slot].pose.setOrigin(origin);
     Settle(slot, box);
