@@ -50,6 +50,7 @@ public:
         // shape's offset from the object and its box's half size.
         WorldPose placed{Vector3(0), Quaternion(1, 0, 0, 0), Vector3(1)};
         Vector3 center{0};
+        // Each followed by more of the slot: the step reads 16 bytes at each.
         Vector3 offset{0};
         Vector3 extent{0};
         uint32_t shapeFields[4] = {};  // the collider's watched shape fields
@@ -92,6 +93,11 @@ public:
     // at `origin`, its box `box`. Moves the slot as Place does when it
     // jumped; returns the slot it is in.
     inline uint32_t Move(uint32_t slot, Collider& c, const btVector3& origin, const Box& box);
+    // The same, given the centre and the box's bounds as SSE lanes
+    // [x, y, z, any] (there is no other form of Lanes); the centre's fourth
+    // lane must be 0, as a pose's origin holds it.
+    template <class Lanes>
+    inline uint32_t Move(uint32_t slot, Collider& c, Lanes origin, Lanes lo, Lanes hi);
     void Clear();
 
     // Once per step, after the colliders moved: refits the tree to the fat
@@ -220,6 +226,34 @@ uint32_t ColliderIndex::Move(uint32_t slot, Collider& c, const btVector3& origin
     Settle(slot, box);
     return slot;
 }
+
+#if defined(__SSE2__)
+template <class Lanes>
+uint32_t ColliderIndex::Move(uint32_t slot, Collider& c, Lanes origin, Lanes lo, Lanes hi) {
+    static_assert(sizeof(btScalar) == sizeof(float));
+    // As Keeps tests, lane by lane.
+    Bounds& b = bounds_[slot];
+    const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&b.fat.lo.x), lo),
+                                                _mm_cmple_ps(hi, _mm_loadu_ps(&b.fat.hi.x))),
+                                     _mm_cmple_ps(lo, hi));
+    if ((_mm_movemask_ps(inside) & 7) == 7) {
+        _mm_storeu_ps(&slots_[slot].pose.getOrigin().m_floats[0], origin);
+        // The box's six floats as [lo.x, lo.y, lo.z, hi.x] and [hi.y, hi.z].
+        const __m128 middle = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(0, 0, 2, 2));
+        _mm_storeu_ps(&b.box.lo.x, _mm_shuffle_ps(lo, middle, _MM_SHUFFLE(2, 0, 1, 0)));
+        _mm_storel_pi(reinterpret_cast<__m64*>(&b.box.hi.y),
+                      _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(3, 3, 2, 1)));
+        b.placed = step_;
+        return slot;
+    }
+    alignas(16) float at[3][4];
+    _mm_store_ps(at[0], origin);
+    _mm_store_ps(at[1], lo);
+    _mm_store_ps(at[2], hi);
+    return Move(slot, c, btVector3(at[0][0], at[0][1], at[0][2]),
+                Box{Vector3(at[1][0], at[1][1], at[1][2]), Vector3(at[2][0], at[2][1], at[2][2])});
+}
+#endif
 
 template <class Visit>
 void ColliderIndex::FatNeighbours(uint32_t i, Visit&& visit) const {

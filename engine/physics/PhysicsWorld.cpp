@@ -193,12 +193,25 @@ void PhysicsWorld::PlaceCollider(Collider& c, const WorldPose& pose) {
     if (SameWords(pose.position, slot.placed.position)) return true;
     // What PlaceCollider does for a move that keeps the shape's orientation.
     slot.placed.position = pose.position;
+    const bool simulated = slot.simulated;
+#if defined(__SSE2__)
+    // The same sums, side by side. The slot's offset and extent are read as
+    // the 16 bytes at each, the fourth lane cleared.
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 origin =
+        _mm_add_ps(_mm_setr_ps(pose.position.x, pose.position.y, pose.position.z, 0),
+                   _mm_and_ps(_mm_loadu_ps(&slot.offset.x), xyz));
+    const __m128 extent = _mm_and_ps(_mm_loadu_ps(&slot.extent.x), xyz);
+    const __m128 slack = _mm_set1_ps(kBoxSlack);
+    const uint32_t moved = index_.Move(i, c, origin, _mm_sub_ps(_mm_sub_ps(origin, extent), slack),
+                                       _mm_add_ps(_mm_add_ps(origin, extent), slack));
+#else
     const btVector3 origin = ToBt(pose.position + slot.offset);
     const Vector3 centre = FromBt(origin);
     const ColliderIndex::Box box{(centre - slot.extent) - Vector3(kBoxSlack),
                                  (centre + slot.extent) + Vector3(kBoxSlack)};
-    const bool simulated = slot.simulated;
     const uint32_t moved = index_.Move(i, c, origin, box);
+#endif
     if (simulated) {
         const btTransform& world = index_[moved].pose;
         c.object_->setWorldTransform(world);
