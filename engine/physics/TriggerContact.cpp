@@ -192,11 +192,10 @@ void TriggerContact::Keep(const ColliderIndex& index, uint32_t i, uint32_t j) {
     table_.Insert(first, second, static_cast<uint32_t>(pairs_.size()));
     Collider* a = iFirst ? si.collider : sj.collider;
     Collider* b = iFirst ? sj.collider : si.collider;
+    ends_.push_back({a, b});
     Pair& p = pairs_.emplace_back();
     p.first = first;
     p.second = second;
-    p.a = a;
-    p.b = b;
     p.slotA = iFirst ? i : j;
     p.slotB = iFirst ? j : i;
     p.touching = false;
@@ -209,15 +208,17 @@ void TriggerContact::Keep(const ColliderIndex& index, uint32_t i, uint32_t j) {
 
 void TriggerContact::Forget(size_t k) {
     Pair& p = pairs_[k];
-    --p.a->pairCount_;
-    --p.b->pairCount_;
+    --ends_[k].a->pairCount_;
+    --ends_[k].b->pairCount_;
     if (p.touching) --touchingCount_;
     table_.Erase(p.first, p.second);
     if (k + 1 != pairs_.size()) {
         p = pairs_.back();
+        ends_[k] = ends_.back();
         table_.Update(p.first, p.second, static_cast<uint32_t>(k));
     }
     pairs_.pop_back();
+    ends_.pop_back();
 }
 
 void TriggerContact::FindNew(const ColliderIndex& index) {
@@ -254,14 +255,15 @@ void TriggerContact::Find(ColliderIndex& index) {
         Pair& p = pairs_[k];
         // A collider keeps its slot until the tree is rebuilt or it jumps.
         if (p.slotA >= slotCount || index.BoundsOf(p.slotA).serial != p.first)
-            p.slotA = static_cast<uint32_t>(p.a->slot_);
+            p.slotA = static_cast<uint32_t>(ends_[k].a->slot_);
         if (p.slotB >= slotCount || index.BoundsOf(p.slotB).serial != p.second)
-            p.slotB = static_cast<uint32_t>(p.b->slot_);
+            p.slotB = static_cast<uint32_t>(ends_[k].b->slot_);
         const ColliderIndex::Bounds& a = index.BoundsOf(p.slotA);
         const ColliderIndex::Bounds& b = index.BoundsOf(p.slotB);
         if (!Meet(Corners(a.fat), Corners(b.fat)) || !(a.trigger || b.trigger)) {
             if (p.touching)
-                exits_.push_back({p.first, p.second, Ref<Collider>(p.a), Ref<Collider>(p.b)});
+                exits_.push_back(
+                    {p.first, p.second, Ref<Collider>(ends_[k].a), Ref<Collider>(ends_[k].b)});
             Forget(k);
             continue;
         }
@@ -281,10 +283,12 @@ void TriggerContact::Find(ColliderIndex& index) {
             p.touching = touching;
             if (touching) {
                 ++touchingCount_;
-                enters_.push_back({p.first, p.second, Ref<Collider>(p.a), Ref<Collider>(p.b)});
+                enters_.push_back(
+                    {p.first, p.second, Ref<Collider>(ends_[k].a), Ref<Collider>(ends_[k].b)});
             } else {
                 --touchingCount_;
-                exits_.push_back({p.first, p.second, Ref<Collider>(p.a), Ref<Collider>(p.b)});
+                exits_.push_back(
+                    {p.first, p.second, Ref<Collider>(ends_[k].a), Ref<Collider>(ends_[k].b)});
             }
         }
         ++k;
@@ -299,7 +303,7 @@ void TriggerContact::Find(ColliderIndex& index) {
 void TriggerContact::Drop(Collider& c) {
     if (c.pairCount_ == 0) return;
     for (size_t k = 0; k < pairs_.size() && c.pairCount_ > 0;) {
-        if (pairs_[k].a == &c || pairs_[k].b == &c)
+        if (ends_[k].a == &c || ends_[k].b == &c)
             Forget(k);
         else
             ++k;
@@ -307,11 +311,12 @@ void TriggerContact::Drop(Collider& c) {
 }
 
 void TriggerContact::Clear() {
-    for (const Pair& p : pairs_) {
-        p.a->pairCount_ = 0;
-        p.b->pairCount_ = 0;
+    for (const Ends& e : ends_) {
+        e.a->pairCount_ = 0;
+        e.b->pairCount_ = 0;
     }
     pairs_.clear();
+    ends_.clear();
     table_.Clear();
     touchingCount_ = 0;
     exits_.clear();

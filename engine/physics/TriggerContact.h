@@ -46,11 +46,11 @@ public:
     size_t KeptPairCount() const { return pairs_.size(); }
 
 private:
-    struct Pair {
+    // What the pass over the pairs reads of a pair, one cache line each;
+    // the colliders themselves are in ends_, at the same place.
+    struct alignas(64) Pair {
         uint64_t first, second;  // collider serials, first < second
-        Collider* a;             // the collider of `first`
-        Collider* b;
-        uint32_t slotA, slotB;  // their index slots when last seen
+        uint32_t slotA, slotB;   // their index slots when last seen
         // As of the last shape test: the offset of b's box centre from a's,
         // the margin of its answer (less what rounding may take), and the
         // colliders' placing counts.
@@ -63,6 +63,11 @@ private:
         bool fresh;   // not yet tested
         bool tested;  // its shapes were tested at its last visit
         bool known;   // the margin is that of the present answer
+    };
+    static_assert(sizeof(Pair) == 64);
+    struct Ends {
+        Collider* a;  // the collider of `first`
+        Collider* b;
     };
     struct Event {
         uint64_t first, second;
@@ -85,6 +90,7 @@ private:
     void DeliverTo(Collider& self, Collider& other, bool enter);
 
     std::vector<Pair> pairs_;
+    std::vector<Ends> ends_;
     PairTable table_;
     size_t touchingCount_ = 0;
     std::vector<Event> exits_, enters_;
