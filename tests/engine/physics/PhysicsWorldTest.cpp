@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <random>
@@ -312,6 +313,86 @@ TEST(PhysicsWorld, ChildCollidersFollowEveryChangeOfTheirParents) {
         EXPECT_NEAR(5 - 0.25f * parent.GetTransform().LocalScale().y, hit.distance, 1e-4f);
         // Where it was before, nothing is found any more.
         EXPECT_FALSE(world.Raycast({0, 5, 4}, {0, -1, 0}, 10, 1 << 3, nullptr));
+    }
+}
+
+// A collider without a parent notices a change of any one component of its
+// transform's rotation or scale, or of its own centre, whether or not it also
+// moved in that step: ray casts find the box where the change puts it, and
+// its old extent alone is not found any more.
+TEST(PhysicsWorld, EveryComponentOfATurnScaleOrCentreIsFollowed) {
+    struct Case {
+        const char* name;
+        std::function<void(Transform&, BoxCollider&)> change;
+        float probeX, probeZ;  // a ray straight down here meets the box only after the change
+        float distance;        // from 5 m above the object's origin
+    };
+    const std::vector<Case> cases = {
+        {"the scale grows along x",
+         [](Transform& t, BoxCollider&) {
+             t.SetLocalScale({4, 1, 1});
+         },
+         1.5f, 0, 4.5f},
+        {"the scale grows along y",
+         [](Transform& t, BoxCollider&) {
+             t.SetLocalScale({1, 3, 1});
+         },
+         0, 0, 3.5f},
+        {"the scale grows along z",
+         [](Transform& t, BoxCollider&) {
+             t.SetLocalScale({1, 1, 4});
+         },
+         0, 1.5f, 4.5f},
+        {"the centre moves along x",
+         [](Transform&, BoxCollider& b) {
+             b.center = {3, 0, 0};
+         },
+         3, 0, 4.5f},
+        {"the centre moves along z",
+         [](Transform&, BoxCollider& b) {
+             b.center = {0, 0, 3};
+         },
+         0, 3, 4.5f},
+        {"it turns about y",
+         [](Transform& t, BoxCollider&) {
+             t.SetLocalRotation(glm::angleAxis(glm::radians(45.0f), Vector3(0, 1, 0)));
+         },
+         0.65f, 0, 4.5f},
+        {"it turns about z",
+         [](Transform& t, BoxCollider&) {
+             t.SetLocalRotation(glm::angleAxis(glm::radians(45.0f), Vector3(0, 0, 1)));
+         },
+         0, 0, 5 - 0.5f * std::sqrt(2.0f)},
+    };
+    for (const Case& c : cases) {
+        for (const bool moves : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (moves ? ", moving too" : ""));
+            Harness h;
+            auto& o = SceneObject::Create("Box");
+            auto& box = o.AddComponent<BoxCollider>();
+            box.size = Vector3(1);
+            box.isTrigger = true;
+            PhysicsWorld& world = PhysicsWorld::Get();
+            Transform& t = o.GetTransform();
+            const Vector3 down(0, -1, 0);
+            for (int i = 0; i < 2; ++i) {
+                if (moves) t.SetLocalPosition({0, 0, 0.001f * static_cast<float>(i)});
+                world.Step(Time::fixedDeltaTime);
+            }
+            const Vector3 origin = moves ? Vector3(0, 0, 0.002f) : Vector3(0);
+            const Vector3 probe = origin + Vector3(c.probeX, 5, c.probeZ);
+            if (c.probeX != 0 || c.probeZ != 0) {
+                EXPECT_FALSE(world.Raycast(probe, down, 10, ~0, nullptr));
+            }
+
+            if (moves) t.SetLocalPosition(origin);
+            c.change(t, box);
+            world.Step(Time::fixedDeltaTime);
+            RaycastHit hit;
+            ASSERT_TRUE(world.Raycast(probe, down, 10, ~0, &hit));
+            EXPECT_EQ(&box, hit.collider.Get());
+            EXPECT_NEAR(c.distance, hit.distance, 1e-4f);
+        }
     }
 }
 
