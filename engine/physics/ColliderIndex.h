@@ -16,11 +16,8 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/base/Math.h"
+#include "engine/physics/BoxLanes.h"
 #include "engine/physics/ColliderTree.h"
 #include "engine/physics/WorldPose.h"
 
@@ -195,13 +192,10 @@ void ColliderIndex::Settle(uint32_t slot, const Box& box) {
 bool ColliderIndex::Keeps(const Box& fat, const Box& box) {
 #if defined(__SSE2__)
     // The fat box's bounds are read as the 16 bytes at each of them; the
-    // fourth lane, which holds the next field, is left out of the answer.
-    const __m128 lo = _mm_setr_ps(box.lo.x, box.lo.y, box.lo.z, 0);
-    const __m128 hi = _mm_setr_ps(box.hi.x, box.hi.y, box.hi.z, 0);
-    const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&fat.lo.x), lo),
-                                                _mm_cmple_ps(hi, _mm_loadu_ps(&fat.hi.x))),
-                                     _mm_cmple_ps(lo, hi));
-    return (_mm_movemask_ps(inside) & 7) == 7;
+    // fourth lane holds the next field.
+    return LanesInside(_mm_loadu_ps(&fat.lo.x), _mm_loadu_ps(&fat.hi.x),
+                       _mm_setr_ps(box.lo.x, box.lo.y, box.lo.z, 0),
+                       _mm_setr_ps(box.hi.x, box.hi.y, box.hi.z, 0));
 #else
     return Contains(fat, box) & (box.lo.x <= box.hi.x) & (box.lo.y <= box.hi.y) &
            (box.lo.z <= box.hi.z);
@@ -231,12 +225,9 @@ uint32_t ColliderIndex::Move(uint32_t slot, Collider& c, const btVector3& origin
 template <class Lanes>
 uint32_t ColliderIndex::Move(uint32_t slot, Collider& c, Lanes origin, Lanes lo, Lanes hi) {
     static_assert(sizeof(btScalar) == sizeof(float));
-    // As Keeps tests, lane by lane.
+    // As Keeps tests.
     Bounds& b = bounds_[slot];
-    const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&b.fat.lo.x), lo),
-                                                _mm_cmple_ps(hi, _mm_loadu_ps(&b.fat.hi.x))),
-                                     _mm_cmple_ps(lo, hi));
-    if ((_mm_movemask_ps(inside) & 7) == 7) {
+    if (LanesInside(_mm_loadu_ps(&b.fat.lo.x), _mm_loadu_ps(&b.fat.hi.x), lo, hi)) {
         _mm_storeu_ps(&slots_[slot].pose.getOrigin().m_floats[0], origin);
         // The box's six floats as [lo.x, lo.y, lo.z, hi.x] and [hi.y, hi.z].
         const __m128 middle = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(0, 0, 2, 2));

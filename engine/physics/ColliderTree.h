@@ -19,11 +19,8 @@
 #include <limits>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/base/Math.h"
+#include "engine/physics/BoxLanes.h"
 
 namespace engine {
 
@@ -132,28 +129,16 @@ private:
             w.hi[d][at % 4] = hi[d];
         }
     }
-    static_assert(sizeof(Node) == 32 && offsetof(Node, hi) == 16, "a node is two 16-byte rows");
     static_assert(sizeof(Box) == 24 && offsetof(Box, hi) == 12);
-    // Overlaps(box, ·) against nodes and leaf boxes. With SSE each test is
-    // one comparison of the three lower and one of the three upper bounds:
-    // the same comparisons, made side by side, so the answers are the same.
+    // Overlaps(box, ·) against leaf boxes; with SSE one comparison of the
+    // three lower and one of the three upper bounds.
     class BoxTest {
     public:
         explicit BoxTest(const Box& box);
-        bool HitsNode(const Node& node) const;
         bool HitsBox(const Box& other) const;
 
     private:
 #if defined(__SSE2__)
-        // A node's or box's fourth lane holds other data; it is cleared, so
-        // that it compares as 0 <= 0.
-        static __m128 Xyz(__m128 v) {
-            return _mm_and_ps(v, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
-        }
-        static bool Hits(__m128 lo, __m128 hi, __m128 otherLo, __m128 otherHi) {
-            return _mm_movemask_ps(
-                       _mm_and_ps(_mm_cmple_ps(lo, otherHi), _mm_cmple_ps(otherLo, hi))) == 0xf;
-        }
         __m128 lo_, hi_;
 #else
         Box box_;
@@ -232,23 +217,15 @@ inline ColliderTree::BoxTest::BoxTest(const Box& box)
     : lo_(_mm_setr_ps(box.lo.x, box.lo.y, box.lo.z, 0)),
       hi_(_mm_setr_ps(box.hi.x, box.hi.y, box.hi.z, 0)) {}
 
-inline bool ColliderTree::BoxTest::HitsNode(const Node& node) const {
-    return Hits(lo_, hi_, Xyz(_mm_loadu_ps(&node.lo.x)), Xyz(_mm_loadu_ps(&node.hi.x)));
-}
-
 inline bool ColliderTree::BoxTest::HitsBox(const Box& other) const {
     // The upper bounds are read from the 16 bytes that end with the box,
     // [lo.z, hi.x, hi.y, hi.z], and turned to [hi.x, hi.y, hi.z, lo.z].
     const __m128 tail = _mm_loadu_ps(&other.lo.z);
-    return Hits(lo_, hi_, Xyz(_mm_loadu_ps(&other.lo.x)),
-                Xyz(_mm_shuffle_ps(tail, tail, _MM_SHUFFLE(0, 3, 2, 1))));
+    return LanesMeet(lo_, hi_, _mm_loadu_ps(&other.lo.x),
+                     _mm_shuffle_ps(tail, tail, _MM_SHUFFLE(0, 3, 2, 1)));
 }
 #else
 inline ColliderTree::BoxTest::BoxTest(const Box& box) : box_(box) {}
-
-inline bool ColliderTree::BoxTest::HitsNode(const Node& node) const {
-    return Overlaps(box_, Box{node.lo, node.hi});
-}
 
 inline bool ColliderTree::BoxTest::HitsBox(const Box& other) const {
     return Overlaps(box_, other);

@@ -12,6 +12,7 @@
 #include "engine/base/Time.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxLanes.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
@@ -140,14 +141,10 @@ void PhysicsWorld::KeepShapeFields(const Collider& c, ColliderIndex::Slot& slot)
                 slot.shapeFieldWords * 4u);
 }
 
-void PhysicsWorld::PlaceCollider(Collider& c, const WorldPose& pose) {
-    Place(c, pose);
-}
-
-// Inlined where the step places the colliders of the bodies it moved, so that
-// the pose worked out there is read from registers, not back from a copy on
-// the stack written float by float.
-[[gnu::always_inline]] inline void PhysicsWorld::Place(Collider& c, const WorldPose& pose) {
+// Inlined, so that where the step places the colliders of the bodies it
+// moved, the pose worked out there is read from registers, not back from a
+// copy on the stack written float by float.
+[[gnu::always_inline]] inline void PhysicsWorld::PlaceCollider(Collider& c, const WorldPose& pose) {
     ColliderIndex::Slot& slot = index_.SlotOf(c);
     // Most moves only translate: the shape's orientation, and so its offset
     // from the object and its box's size, stay as they were.
@@ -197,7 +194,7 @@ void PhysicsWorld::PlaceCollider(Collider& c, const WorldPose& pose) {
 #if defined(__SSE2__)
     // The same sums, side by side. The slot's offset and extent are read as
     // the 16 bytes at each, the fourth lane cleared.
-    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 xyz = XyzMask();
     const __m128 origin =
         _mm_add_ps(_mm_setr_ps(pose.position.x, pose.position.y, pose.position.z, 0),
                    _mm_and_ps(_mm_loadu_ps(&slot.offset.x), xyz));
@@ -324,7 +321,7 @@ void PhysicsWorld::Step(float dt) {
     }
     moved_.clear();
     bullet_.Step(dt, moved_);
-    for (Collider* c : moved_) Place(*c, WorldPose::Of(c->Owner().GetTransform()));
+    for (Collider* c : moved_) PlaceCollider(*c, WorldPose::Of(c->Owner().GetTransform()));
     moved_.clear();
     index_.Update();
     ProfileScope triggers("triggers");  // nested in the physics step's span

@@ -95,8 +95,6 @@ private:
                            const WorldPose& pose);
     void SyncCollider(Collider& c, const Transform& transform);
     void PlaceCollider(Collider& c, const WorldPose& pose);
-    // PlaceCollider's work, for the callers that inline it.
-    void Place(Collider& c, const WorldPose& pose);
     void UpdateSimulated(Collider& c);
 
     std::vector<Collider*> colliders_;

@@ -9,13 +9,10 @@
 #include <exception>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/base/Log.h"
 #include "engine/base/Math.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/BoxLanes.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ShapeOverlap.h"
 
@@ -62,12 +59,10 @@ struct Corners {
         : lo(_mm_loadu_ps(&box.lo.x)), hi(_mm_loadu_ps(&box.hi.x)) {}
 };
 
-const __m128 kXyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+const __m128 kXyz = XyzMask();
 
-// As ColliderTree::Overlaps, the six comparisons side by side.
 bool Meet(const Corners& a, const Corners& b) {
-    const __m128 meet = _mm_and_ps(_mm_cmple_ps(a.lo, b.hi), _mm_cmple_ps(b.lo, a.hi));
-    return (_mm_movemask_ps(meet) & 7) == 7;
+    return LanesMeet(a.lo, a.hi, b.lo, b.hi);
 }
 
 // The axes whose changes add up towards a margin's reach, as lane masks.
