@@ -1,9 +1,7 @@
 #include "framework/core/AppUtil.h"
 
-#include <cstdint>
 #include <filesystem>
 
-#include "engine/async/CancellationToken.h"
 #include "engine/base/Log.h"
 #include "engine/base/StaticState.h"
 #include "engine/base/Time.h"
@@ -43,12 +41,6 @@ const bool resetRegistered = engine::StaticState::OnReset(engine::ResetStage::Se
     AppUtil::CallSafeAreaChange.Clear();
     AppUtil::lastSafeArea = engine::Rect{};
 });
-
-// As every ExtTask wait does: a cancelled global source ends the wait as
-// cancelled.
-void ThrowIfGlobalCancelled() {
-    if (ExtTask::globalToken.IsCancellationRequested()) throw engine::TaskCanceledException();
-}
 
 bool IsPlaying() {
     return engine::Engine::IsBooted() && !engine::Application::IsQuitRequested();
@@ -101,16 +93,7 @@ void AppUtil::CreateSaveFolderAndStartLoops() {
 engine::Task<void> AppUtil::TickUpdate() {
     const int mine = state().generation;
     while (IsPlaying() && state().generation == mine) {
-        // ExtTask::WaitFrames(1, 1) written out: this loop waits every frame,
-        // and the general form's two nested tasks and predicate cost two
-        // coroutine frames and a function object each time.
-        const uint64_t endFrame = engine::Time::frameCount;
-        ThrowIfGlobalCancelled();
-        while (engine::Time::frameCount <= endFrame) {
-            engine::Task<void> sleep = ExtTask::Delay(1, ExtTask::globalToken.Token());
-            co_await sleep;
-        }
-        ThrowIfGlobalCancelled();
+        co_await ExtTask::WaitFrames(1, 1);
         if (state().generation != mine) co_return;
         RaiseGuarded([] { CallUpdate.Invoke(engine::Time::deltaTime); });
     }

@@ -64,9 +64,14 @@ engine::Task<void> ExtTask::WaitUntil(std::function<bool()> predicate, int sleep
 }
 
 engine::Task<void> ExtTask::WaitFrames(int delayFrames, int sleep, std::function<void()> call) {
+    // WaitUntil's loop written out with the frame test: the framework's tick
+    // waits so every frame, and a nested task with a predicate object would
+    // cost two coroutine frames and a function object each time.
     const int64_t endFrame = static_cast<int64_t>(engine::Time::frameCount) + delayFrames - 1;
-    co_await WaitUntil(
-        [endFrame] { return static_cast<int64_t>(engine::Time::frameCount) > endFrame; }, sleep);
+    ThrowIfGlobalCancelled();
+    while (static_cast<int64_t>(engine::Time::frameCount) <= endFrame)
+        co_await Delay(sleep, globalToken.Token());
+    ThrowIfGlobalCancelled();
     if (call) call();
 }
 
