@@ -220,6 +220,7 @@ const ColliderIndex::Slot* ColliderIndex::Raycast(const Vector3& origin, const V
     const btVector3 from(origin.x, origin.y, origin.z);
     const btVector3 along(unit.x, unit.y, unit.z);
     const Slot* found = nullptr;
+    uint64_t foundSerial = 0;
     distance = reach;
     auto test = [&](uint32_t i, float maxT) -> float {
         const Slot& s = slots_[i];
@@ -227,7 +228,12 @@ const ColliderIndex::Slot* ColliderIndex::Raycast(const Vector3& origin, const V
         btScalar t;
         btVector3 n;
         if (!ShapeRaycast::Test({s.kind, &s.pose, s.dims}, from, along, maxT, t, n)) return maxT;
+        // Of two colliders met at exactly the same distance the older one
+        // (smaller serial) is the answer, whatever order the trees visit
+        // them in.
+        if (found && t == distance && bounds_[i].serial > foundSerial) return maxT;
         found = &s;
+        foundSerial = bounds_[i].serial;
         normal = n;
         distance = t;
         return t;

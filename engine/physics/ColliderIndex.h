@@ -122,7 +122,8 @@ public:
     void EndStep();
 
     // The nearest slot on a layer in `mask` that the ray meets within
-    // `reach`, or null; `distance` and `normal` describe the hit.
+    // `reach`, or null; `distance` and `normal` describe the hit. Of slots
+    // met at the same distance, the one whose collider is older.
     const Slot* Raycast(const Vector3& origin, const Vector3& unit, float reach, uint32_t mask,
                         float& distance, btVector3& normal) const;
 

@@ -158,4 +158,60 @@ TEST(Raycast, SeesShapeTurnAndResizeThatCameWithAMove) {
     }
 }
 
+// Two walls whose near faces lie in the same plane are met at exactly the
+// same distance; the older collider is the answer however the query
+// structures hold them: all waiting before the first step, built into the
+// tree, or one of them back from a jump far away (which puts it after the
+// tree in the order queries look). A crowd of small boxes
+// off the ray gives the tree some depth.
+TEST(Raycast, ATieGoesToTheOlderCollider) {
+    struct Case {
+        const char* name;
+        bool rightFirst;  // which wall is created first
+        int steps;        // before the ray
+        int jumper;       // 0: none; 1: the older, 2: the newer wall jumps away and back
+    };
+    const Case cases[] = {
+        {"left first, waiting", false, 0, 0},
+        {"right first, waiting", true, 0, 0},
+        {"left first, in the tree", false, 2, 0},
+        {"right first, in the tree", true, 2, 0},
+        {"left first, the older jumped", false, 2, 1},
+        {"right first, the older jumped", true, 2, 1},
+        {"left first, the newer jumped", false, 2, 2},
+        {"right first, the newer jumped", true, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        auto wall = [](const char* name, float x) -> SceneObject& {
+            auto& o = SceneObject::Create(name);
+            o.GetTransform().SetPosition({x, 1, 5});
+            o.AddComponent<BoxCollider>().size = Vector3(2, 2, 1);
+            return o;
+        };
+        SceneObject& older = wall(c.rightFirst ? "Right" : "Left", c.rightFirst ? 0.5f : -0.5f);
+        for (int i = 0; i < 60; ++i) {
+            auto& o = SceneObject::Create("Crowd");
+            o.GetTransform().SetPosition(
+                {static_cast<float>(i % 10) * 3 - 15, 1, static_cast<float>(i / 10) * 3 + 20});
+            o.AddComponent<BoxCollider>();
+        }
+        SceneObject& newer = wall(c.rightFirst ? "Left" : "Right", c.rightFirst ? -0.5f : 0.5f);
+        for (int i = 0; i < c.steps; ++i) h.StepSeconds(Time::fixedDeltaTime);
+        if (c.jumper != 0) {
+            Transform& jumper = (c.jumper == 1 ? older : newer).GetTransform();
+            const Vector3 at = jumper.Position();
+            jumper.SetPosition({0, 1, 80});
+            h.StepSeconds(Time::fixedDeltaTime);
+            jumper.SetPosition(at);
+            h.StepSeconds(Time::fixedDeltaTime);
+        }
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 50, -1, hit));
+        EXPECT_EQ(&older, &hit.collider->Owner());
+        EXPECT_EQ(4.5f, hit.distance);
+    }
+}
+
 }  // namespace
