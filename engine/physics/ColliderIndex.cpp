@@ -19,8 +19,8 @@ namespace {
 constexpr float kFatMargin = 0.25f;
 constexpr float kFatLead = 16.0f;
 constexpr float kMaxLead = 4.0f;
-// How many colliders may join the waiting list before its small tree is
-// built again; until then each is tried on its own.
+// How many colliders may wait outside the tree, each tried by every query
+// on its own, before they are added to it.
 constexpr uint32_t kLooseWaiting = 8;
 
 }  // namespace
@@ -96,8 +96,6 @@ void ColliderIndex::Free(Collider& c) {
     if (slot < treeSize_) {
         tree_.Remove(slot);
         ++deadSlots_;
-    } else if (slot < waitingEnd_) {
-        waitingTree_.Remove(slot - treeSize_);
     }
     c.slot_ = -1;
 }
@@ -126,9 +124,7 @@ void ColliderIndex::Clear() {
     renewed_.clear();
     fatChanged_ = false;
     tree_.Clear();
-    waitingTree_.Clear();
     treeSize_ = 0;
-    waitingEnd_ = 0;
     deadSlots_ = 0;
 }
 
@@ -144,31 +140,32 @@ void ColliderIndex::Update() {
     // of either. Rebuild when either list is a noticeable share.
     const size_t total = slots_.size();
     const size_t waiting = total - treeSize_;
-    if ((waiting * 16 >= total && waiting > 0) || (deadSlots_ * 4 >= total && deadSlots_ > 0)) {
-        Rebuild();
-    } else if (fatChanged_ && RefitRenewed() > 1.5f * tree_.BuiltArea()) {
-        // Items that drifted apart widen the nodes; rebuild once the tree is
-        // noticeably looser than a fresh one.
-        Rebuild();
-    }
+    bool rebuild =
+        (waiting * 16 >= total && waiting > 0) || (deadSlots_ * 4 >= total && deadSlots_ > 0);
+    // Items that drifted apart widen the nodes; rebuild once the tree is
+    // noticeably looser than a fresh one.
+    if (!rebuild && fatChanged_) rebuild = RefitRenewed() > 1.5f * tree_.BuiltArea();
     fatChanged_ = false;
-    // The waiting colliders get a small tree of their own, so that queries
-    // need not try each of them: refitted while the same ones wait, rebuilt
-    // (cheaply, they are few) when more joined.
-    // A few that joined since are tried one by one until more come.
-    const auto count = static_cast<uint32_t>(slots_.size()) - treeSize_;
-    const uint32_t kept = waitingEnd_ - treeSize_;
-    if (kept == waitingTree_.ItemCount() && count - kept < kLooseWaiting) {
-        waitingTree_.Refit(FatBoxes(treeSize_), sizeof(Bounds));
-    } else {
-        waitingTree_.Build(FatBoxes(treeSize_), count, sizeof(Bounds));
-        waitingEnd_ = static_cast<uint32_t>(slots_.size());
+    // A few waiting colliders are added to the tree as they are; a build
+    // makes room for a quarter of it to come that way.
+    if (!rebuild && waiting >= kLooseWaiting) rebuild = waiting > tree_.InsertRoom();
+    if (rebuild) {
+        Rebuild();
+        return;
+    }
+    if (waiting < kLooseWaiting) return;
+    for (; treeSize_ < total; ++treeSize_) {
+        if (!tree_.Insert(bounds_[treeSize_].fat)) {
+            Rebuild();
+            return;
+        }
+        if (!slots_[treeSize_].collider) ++deadSlots_;
     }
 }
 
 float ColliderIndex::RefitRenewed() {
     // Only the items whose fat box was renewed changed; those waiting
-    // outside the tree have their own.
+    // outside the tree are not in it.
     inTree_.clear();
     for (const uint32_t slot : renewed_)
         if (slot < treeSize_) inTree_.push_back(slot);
@@ -203,14 +200,10 @@ void ColliderIndex::Rebuild() {
     // Room for every slot renewed at once: steps allocate nothing.
     renewed_.reserve(slots_.capacity());
     inTree_.reserve(slots_.capacity());
-    // The waiting list is built again before it reaches a fifteenth of the
-    // whole (see Update).
-    waitingTree_.Reserve(static_cast<uint32_t>(kept / 15 + 2 * kLooseWaiting));
     treeSize_ = static_cast<uint32_t>(kept);
     deadSlots_ = 0;
+    tree_.Reserve(treeSize_ + treeSize_ / 4 + 2 * kLooseWaiting);
     tree_.Build(FatBoxes(0), treeSize_, sizeof(Bounds));
-    waitingTree_.Clear();
-    waitingEnd_ = treeSize_;
 }
 
 const ColliderIndex::Slot* ColliderIndex::Raycast(const Vector3& origin, const Vector3& unit,
@@ -239,10 +232,8 @@ const ColliderIndex::Slot* ColliderIndex::Raycast(const Vector3& origin, const V
         return t;
     };
     tree_.Raycast(origin, inverse, reach, test);
-    waitingTree_.Raycast(origin, inverse, distance,
-                         [&](uint32_t i, float maxT) { return test(treeSize_ + i, maxT); });
-    // Colliders that joined since the last step.
-    for (auto i = waitingEnd_; i < slots_.size(); ++i) {
+    // Colliders waiting outside the tree.
+    for (auto i = treeSize_; i < slots_.size(); ++i) {
         float entry;
         if (ColliderTree::RayEntry(bounds_[i].box, origin, inverse, distance, entry))
             test(i, distance);

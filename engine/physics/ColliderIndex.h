@@ -5,10 +5,11 @@
 // box grown by a margin, kept while the box stays inside it, so a collider
 // that moves a little changes nothing in the tree, and trigger contact only
 // looks for new neighbours of the colliders whose fat box was renewed.
-// Colliders that joined (or jumped far) since the tree was last built wait in
-// a short list after the tree's items, with a small tree of its own;
-// colliders that left keep an empty slot until the next build, which drops
-// them.
+// Colliders that joined (or jumped far) wait in a short list after the
+// tree's items, each tried on its own, until a few have gathered; then they
+// are added to the tree one by one, or the tree is built again when many
+// came at once. Colliders that left keep an empty slot until the next build,
+// which drops them.
 #pragma once
 
 #include <LinearMath/btTransform.h>
@@ -98,8 +99,8 @@ public:
     void Clear();
 
     // Once per step, after the colliders moved: refits the tree to the fat
-    // boxes renewed, or rebuilds it when colliders came and went or it grew
-    // loose.
+    // boxes renewed and adds the waiting colliders to it, or rebuilds it when
+    // many colliders came and went or it grew loose.
     void Update();
 
     size_t SlotCount() const { return slots_.size(); }
@@ -127,7 +128,7 @@ public:
     const Slot* Raycast(const Vector3& origin, const Vector3& unit, float reach, uint32_t mask,
                         float& distance, btVector3& normal) const;
 
-    // Colliders in the tree and colliders waiting for its next build.
+    // Colliders in the tree and colliders waiting outside it.
     size_t TreeColliderCount() const { return treeSize_ - deadSlots_; }
     size_t WaitingColliderCount() const;
 
@@ -167,10 +168,6 @@ private:
     ColliderTree tree_;
     uint32_t treeSize_ = 0;   // slots [0, treeSize_) are the tree's items
     uint32_t deadSlots_ = 0;  // tree items whose collider left
-    // Slots [treeSize_, waitingEnd_) are the items of a small tree of the
-    // waiting colliders, as of the last step; later ones are tried one by one.
-    ColliderTree waitingTree_;
-    uint32_t waitingEnd_ = 0;
 };
 
 uint32_t ColliderIndex::Follow(uint32_t slot, Collider& c, const Box& box) {
@@ -254,9 +251,8 @@ void ColliderIndex::FatNeighbours(uint32_t i, Visit&& visit) const {
         if (j != i && bounds_[j].serial != 0) visit(j);
     };
     tree_.Overlapping(box, other);
-    waitingTree_.Overlapping(box, [&](uint32_t k) { other(treeSize_ + k); });
     const auto total = static_cast<uint32_t>(slots_.size());
-    for (uint32_t j = waitingEnd_; j < total; ++j)
+    for (uint32_t j = treeSize_; j < total; ++j)
         if (ColliderTree::Overlaps(box, bounds_[j].fat)) other(j);
 }
 

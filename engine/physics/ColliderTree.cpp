@@ -45,6 +45,7 @@ void ColliderTree::Clear() {
     boxes_.clear();
     position_.clear();
     parent_.clear();
+    height_.clear();
     leafOf_.clear();
     wide_.clear();
     wideSlot_.clear();
@@ -56,6 +57,8 @@ void ColliderTree::Reserve(uint32_t items) {
     const size_t n = items;
     nodes_.reserve(2 * n);
     parent_.reserve(2 * n);
+    height_.reserve(2 * n);
+    walk_.reserve(2 * n);
     order_.reserve(n);
     boxes_.reserve(n);
     position_.reserve(n);
@@ -64,6 +67,173 @@ void ColliderTree::Reserve(uint32_t items) {
     wideSlot_.reserve(2 * n);
     items_.reserve(n);
     tasks_.reserve(2 * kStackSize);
+}
+
+uint32_t ColliderTree::InsertRoom() const {
+    // An insertion adds two nodes, one wide node and one leaf position.
+    auto room = [](const auto& v, size_t each) {
+        return static_cast<uint32_t>((v.capacity() - v.size()) / each);
+    };
+    return std::min({room(nodes_, 2), room(parent_, 2), room(height_, 2), room(wideSlot_, 2),
+                     room(walk_, 2), room(wide_, 1), room(order_, 1), room(boxes_, 1),
+                     room(position_, 1), room(leafOf_, 1)});
+}
+
+bool ColliderTree::Insert(const Box& box) {
+    // The new inner node puts the nodes below it one level deeper; the
+    // walks' fixed stacks bound the depth.
+    if (!nodes_.empty() && height_[0] + 1 >= kStackSize) return false;
+    const auto item = static_cast<uint32_t>(order_.size());
+    order_.push_back(item);
+    boxes_.push_back(box);
+    position_.push_back(item);
+    if (nodes_.empty()) {
+        nodes_.push_back({box.lo, item, box.hi, 1});
+        parent_.assign(1, kNone);
+        height_.assign(1, 1);
+        leafOf_.assign(1, 0);
+        area_ = builtArea_ = 0;
+        Widen();
+        return true;
+    }
+    const uint32_t sibling = Sibling(box);
+    // The sibling's place becomes the new inner node, so that its parent
+    // and its slot in the four-wide view stay; the sibling itself and the
+    // new leaf are its children, at the end.
+    const Node old = nodes_[sibling];
+    const auto moved = static_cast<uint32_t>(nodes_.size());
+    const uint32_t added = moved + 1;
+    nodes_.push_back(old);
+    nodes_.push_back({box.lo, item, box.hi, 1});
+    parent_.push_back(sibling);
+    parent_.push_back(sibling);
+    height_.push_back(height_[sibling]);
+    height_.push_back(1);
+    if (IsLeaf(old)) {
+        for (uint32_t k = old.start; k < old.start + old.count; ++k) leafOf_[k] = moved;
+    } else {
+        parent_[FirstChild(old)] = moved;
+        parent_[old.start] = moved;
+    }
+    leafOf_.push_back(added);
+    nodes_[sibling].count = kInner | moved;
+    nodes_[sibling].start = added;
+    // In the four-wide view the new leaf takes a free slot beside the
+    // sibling's, where there is one: the new node is then one of those
+    // left out of the view, like the inner nodes whose children a build
+    // puts in their parent's slots. Otherwise the sibling's slot leads to a
+    // new wide node of the two children.
+    const uint32_t at = wideSlot_[sibling];
+    Wide& holder = wide_[at / 4];
+    int free = -1;
+    for (int k = 3; k >= 0; --k)
+        if (holder.child[k] == 0 && holder.count[k] == 0) free = k;
+    if (free >= 0) {
+        for (int d = 0; d < 3; ++d) {
+            holder.lo[d][free] = box.lo[d];
+            holder.hi[d][free] = box.hi[d];
+        }
+        holder.child[free] = kLeaf | item;
+        holder.count[free] = 1;
+        wideSlot_[sibling] = kNone;
+        wideSlot_.push_back(at);
+        wideSlot_.push_back(at / 4 * 4 + static_cast<uint32_t>(free));
+    } else {
+        const uint32_t shown = holder.child[at % 4];
+        const uint8_t shownCount = holder.count[at % 4];
+        const auto wide = static_cast<uint32_t>(wide_.size());
+        Wide& w = wide_.emplace_back();
+        for (int d = 0; d < 3; ++d) {
+            w.lo[d][0] = old.lo[d];
+            w.hi[d][0] = old.hi[d];
+            w.lo[d][1] = box.lo[d];
+            w.hi[d][1] = box.hi[d];
+            for (int k = 2; k < 4; ++k) {
+                w.lo[d][k] = std::numeric_limits<float>::infinity();
+                w.hi[d][k] = -std::numeric_limits<float>::infinity();
+            }
+        }
+        w.child[0] = shown;
+        w.count[0] = shownCount;
+        w.child[1] = kLeaf | item;
+        w.count[1] = 1;
+        w.child[2] = w.child[3] = 0;
+        w.count[2] = w.count[3] = 0;
+        wideSlot_.push_back(4 * wide);
+        wideSlot_.push_back(4 * wide + 1);
+        wide_[at / 4].child[at % 4] = wide;
+        wide_[at / 4].count[at % 4] = 0;
+    }
+    // The new node holds both boxes; the nodes above widen to hold the new
+    // one, up to one that already does.
+    const Box joined{glm::min(old.lo, box.lo), glm::max(old.hi, box.hi)};
+    area_ += Area(joined.lo, joined.hi);
+    SetBox(sibling, joined.lo, joined.hi);
+    for (uint32_t n = parent_[sibling]; n != kNone; n = parent_[n]) {
+        const Node& node = nodes_[n];
+        const Box wider{glm::min(node.lo, box.lo), glm::max(node.hi, box.hi)};
+        if (SameBox(wider, Box{node.lo, node.hi})) break;
+        area_ += Area(wider.lo, wider.hi) - Area(node.lo, node.hi);
+        SetBox(n, wider.lo, wider.hi);
+    }
+    for (uint32_t n = sibling; n != kNone; n = parent_[n]) {
+        const Node& node = nodes_[n];
+        const auto height =
+            static_cast<uint8_t>(1 + std::max(height_[FirstChild(node)], height_[node.start]));
+        if (height == height_[n] && n != sibling) break;
+        height_[n] = height;
+    }
+    return true;
+}
+
+uint32_t ColliderTree::Sibling(const Box& box) const {
+    // Branch and bound over the nodes a new inner node can take the place
+    // of (those with a slot in the four-wide view, every leaf among them):
+    // the cost of a choice is the new node's area plus how much every node
+    // above it grows, and a subtree is left out once even a new node of the
+    // box's own area could not do as well as the best so far. The side that
+    // grows less is searched first. Of choices that cost the same (boxes on
+    // one spot), the lowest subtree nearest the root is taken, so that such
+    // boxes make a balanced subtree rather than a chain.
+    struct Candidate {
+        uint32_t node;
+        uint32_t depth;
+        float inherited;  // how much the nodes above it grow
+    };
+    Candidate stack[kStackSize + 1];
+    int top = 0;
+    stack[top++] = {0, 0, 0};
+    const float own = Area(box.lo, box.hi);
+    auto joinedArea = [&](const Node& n) {
+        return Area(glm::min(n.lo, box.lo), glm::max(n.hi, box.hi));
+    };
+    uint32_t best = kNone, bestDepth = 0;
+    float bestCost = std::numeric_limits<float>::infinity();
+    while (top > 0) {
+        const Candidate c = stack[--top];
+        const Node& node = nodes_[c.node];
+        const float joined = joinedArea(node);
+        if (wideSlot_[c.node] != kNone) {
+            const float cost = joined + c.inherited;
+            if (cost < bestCost ||
+                (cost == bestCost && (height_[c.node] < height_[best] ||
+                                      (height_[c.node] == height_[best] && c.depth < bestDepth)))) {
+                best = c.node;
+                bestCost = cost;
+                bestDepth = c.depth;
+            }
+        }
+        if (IsLeaf(node)) continue;
+        const float inherited = c.inherited + joined - Area(node.lo, node.hi);
+        if (own + inherited > bestCost) continue;
+        const Node& first = nodes_[FirstChild(node)];
+        const Node& second = nodes_[node.start];
+        const bool firstGrowsLess = joinedArea(first) - Area(first.lo, first.hi) <=
+                                    joinedArea(second) - Area(second.lo, second.hi);
+        stack[top++] = {firstGrowsLess ? node.start : FirstChild(node), c.depth + 1, inherited};
+        stack[top++] = {firstGrowsLess ? FirstChild(node) : node.start, c.depth + 1, inherited};
+    }
+    return best;
 }
 
 void ColliderTree::Remove(uint32_t item) {
@@ -99,12 +269,12 @@ void ColliderTree::Build(const Box* boxes, uint32_t count, size_t stride) {
         nodes_.push_back({task.bounds.lo, task.begin, task.bounds.hi, task.end - task.begin});
         Task first, second;
         if (!Split(task, first, second)) continue;  // stays a leaf
-        nodes_[index].count = 0;
+        // The first child is built next, so it lands right after its parent.
+        nodes_[index].count = kInner | (index + 1);
         builtArea_ += Area(task.bounds.lo, task.bounds.hi);
         first.parent = kNone;
         second.parent = index;
         first.depth = second.depth = task.depth + 1;
-        // The first child is built next, so it lands right after its parent.
         tasks_.push_back(second);
         tasks_.push_back(first);
     }
@@ -116,16 +286,23 @@ void ColliderTree::Build(const Box* boxes, uint32_t count, size_t stride) {
     // What a refit of single items walks up.
     parent_.reserve(nodes_.capacity());
     parent_.assign(nodes_.size(), kNone);
+    height_.reserve(nodes_.capacity());
+    height_.assign(nodes_.size(), 1);
     leafOf_.resize(count);
     for (uint32_t i = 0; i < nodes_.size(); ++i) {
         const Node& node = nodes_[i];
-        if (node.count == 0) {
-            parent_[i + 1] = i;
+        if (!IsLeaf(node)) {
+            parent_[FirstChild(node)] = i;
             parent_[node.start] = i;
         } else {
             for (uint32_t k = node.start; k < node.start + node.count; ++k) leafOf_[k] = i;
         }
     }
+    // A build puts children after their parents.
+    for (size_t i = nodes_.size(); i-- > 0;)
+        if (const Node& node = nodes_[i]; !IsLeaf(node))
+            height_[i] =
+                static_cast<uint8_t>(1 + std::max(height_[FirstChild(node)], height_[node.start]));
     area_ = builtArea_;
     Widen();
 }
@@ -147,14 +324,14 @@ void ColliderTree::Widen() {
         widening_.pop_back();
         uint32_t slots[4], count = 0;
         const Node& node = nodes_[at.node];
-        if (node.count > 0) {
+        if (IsLeaf(node)) {
             slots[count++] = at.node;  // a tree of one leaf
         } else {
-            for (const uint32_t c : {at.node + 1, node.start}) {
-                if (nodes_[c].count > 0) {
+            for (const uint32_t c : {FirstChild(node), node.start}) {
+                if (IsLeaf(nodes_[c])) {
                     slots[count++] = c;
                 } else {
-                    slots[count++] = c + 1;
+                    slots[count++] = FirstChild(nodes_[c]);
                     slots[count++] = nodes_[c].start;
                 }
             }
@@ -176,7 +353,7 @@ void ColliderTree::Widen() {
                 w.lo[d][k] = nodes_[c].lo[d];
                 w.hi[d][k] = nodes_[c].hi[d];
             }
-            if (nodes_[c].count > 0) {
+            if (IsLeaf(nodes_[c])) {
                 w.child[k] = kLeaf | nodes_[c].start;
                 w.count[k] = static_cast<uint8_t>(nodes_[c].count);
             } else {
@@ -214,12 +391,12 @@ float ColliderTree::RefitItems(const Box* boxes, size_t stride, const uint32_t* 
         for (;;) {
             // A node whose box stays as it was leaves the nodes above it so.
             if (SameBox(b, Box{node->lo, node->hi})) break;
-            if (node->count == 0) area_ += Area(b.lo, b.hi) - Area(node->lo, node->hi);
+            if (!IsLeaf(*node)) area_ += Area(b.lo, b.hi) - Area(node->lo, node->hi);
             SetBox(index, b.lo, b.hi);
             index = parent_[index];
             if (index == kNone) break;
             node = &nodes_[index];
-            const Node& first = nodes_[index + 1];
+            const Node& first = nodes_[FirstChild(*node)];
             const Node& second = nodes_[node->start];
             b = {glm::min(first.lo, second.lo), glm::max(first.hi, second.hi)};
         }
@@ -380,24 +557,33 @@ bool ColliderTree::Split(const Task& task, Task& first, Task& second) {
 }
 
 float ColliderTree::Refit(const Box* boxes, size_t stride) {
+    // Every node listed before its children, then taken from the back: each
+    // child is done before its parent. (A build numbers them so, but an
+    // insertion moves a node after its children.)
+    walk_.clear();
+    if (!nodes_.empty()) walk_.push_back(0);
+    for (size_t k = 0; k < walk_.size(); ++k)
+        if (const Node& node = nodes_[walk_[k]]; !IsLeaf(node)) {
+            walk_.push_back(FirstChild(node));
+            walk_.push_back(node.start);
+        }
     float area = 0;
-    // Children come after their parents: one backwards pass sees every child
-    // before its parent.
-    for (size_t i = nodes_.size(); i-- > 0;) {
+    for (size_t k = walk_.size(); k-- > 0;) {
+        const uint32_t i = walk_[k];
         Node& node = nodes_[i];
         Box b = EmptyBox();
-        if (node.count > 0) {
-            for (uint32_t k = node.start; k < node.start + node.count; ++k) {
-                boxes_[k] = At(boxes, stride, order_[k]);
-                Grow(b, boxes_[k].lo, boxes_[k].hi);
+        if (IsLeaf(node)) {
+            for (uint32_t j = node.start; j < node.start + node.count; ++j) {
+                boxes_[j] = At(boxes, stride, order_[j]);
+                Grow(b, boxes_[j].lo, boxes_[j].hi);
             }
         } else {
-            const Node& first = nodes_[i + 1];
+            const Node& first = nodes_[FirstChild(node)];
             const Node& second = nodes_[node.start];
             b = {glm::min(first.lo, second.lo), glm::max(first.hi, second.hi)};
             area += Area(b.lo, b.hi);
         }
-        SetBox(static_cast<uint32_t>(i), b.lo, b.hi);
+        SetBox(i, b.lo, b.hi);
     }
     area_ = area;
     return area;
@@ -415,10 +601,10 @@ int ColliderTree::Depth() const {
         const Entry e = stack.back();
         stack.pop_back();
         const Node& node = nodes_[e.node];
-        if (node.count > 0) {
+        if (IsLeaf(node)) {
             deepest = std::max(deepest, e.depth);
         } else {
-            stack.push_back({e.node + 1, e.depth + 1});
+            stack.push_back({FirstChild(node), e.depth + 1});
             stack.push_back({node.start, e.depth + 1});
         }
     }

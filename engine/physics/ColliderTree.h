@@ -7,6 +7,8 @@
 // The tree is built once for a set of items and refitted when their boxes
 // move: a refit keeps the shape of the tree and only widens or narrows node
 // boxes, which is cheap but lets the tree grow loose as items drift apart.
+// Items may also be added one at a time, each beside the leaf it widens
+// least.
 // Refit reports the summed area of the inner nodes so that the owner can
 // compare it with the value after the last build and rebuild when the tree
 // has become too loose. A removed item keeps its place with an empty box
@@ -51,9 +53,16 @@ public:
     // and widens or narrows the nodes above them; returns the summed area of
     // the inner nodes, as Refit does.
     float RefitItems(const Box* boxes, size_t stride, const uint32_t* items, size_t count);
-    // Makes room for builds of up to `items` items, so that they allocate
-    // nothing.
+    // Adds item ItemCount() with `box` as a leaf of its own, beside the node
+    // where it adds least to the area of the inner nodes; the nodes above
+    // take it in. Returns false, changing nothing, when the tree is too deep
+    // for another level.
+    bool Insert(const Box& box);
+    // Makes room for builds of up to `items` items, and for as many items in
+    // all after a build of fewer, so that they allocate nothing.
     void Reserve(uint32_t items);
+    // How many items Insert can add before it must allocate.
+    uint32_t InsertRoom() const;
     // Drops an item from the queries until the next build.
     void Remove(uint32_t item);
     void Clear();
@@ -91,15 +100,19 @@ public:
                          float maxT, float& entry);
 
 private:
-    // An inner node has count == 0: its first child follows it directly and
-    // `start` is the index of its second child. A leaf holds `count` items
-    // from position `start` of order_ and boxes_.
+    // An inner node has kInner | the index of its first child in `count`
+    // (a build puts that child right after it) and the index of its second
+    // child in `start`. A leaf holds `count` items from position `start` of
+    // order_ and boxes_. Children always come after their parent.
     struct Node {
         Vector3 lo;
         uint32_t start;
         Vector3 hi;
         uint32_t count;
     };
+    static constexpr uint32_t kInner = 0x80000000u;
+    static bool IsLeaf(const Node& node) { return (node.count & kInner) == 0; }
+    static uint32_t FirstChild(const Node& node) { return node.count & ~kInner; }
     // Box queries walk a second, four-wide view of the same tree: each
     // inner node that the walk enters lists its children, or in place of an
     // inner child that child's own two children, with their boxes side by
@@ -166,6 +179,8 @@ private:
     static constexpr int kSahDepth = 40;
     static constexpr int kStackSize = kSahDepth + 40;
 
+    // The node that a new inner node over it and `box` should replace.
+    uint32_t Sibling(const Box& box) const;
     // Splits a task's range into two, or returns false for a leaf.
     bool Split(const Task& task, Task& first, Task& second);
     void Describe(Task& task, uint32_t begin, uint32_t end) const;
@@ -176,6 +191,7 @@ private:
     std::vector<Box> boxes_;          // box at each leaf position
     std::vector<uint32_t> position_;  // leaf position of each item
     std::vector<uint32_t> parent_;    // of each node; kNone for the root
+    std::vector<uint8_t> height_;     // of each node: 1 for a leaf
     std::vector<uint32_t> leafOf_;    // the leaf node at each leaf position
     std::vector<Wide> wide_;          // the four-wide view; the first is the root's
     std::vector<uint32_t> wideSlot_;  // of each node: 4 * wide + slot, or kNone
@@ -190,6 +206,7 @@ private:
         uint32_t a, b;  // equal for "pairs within this node"
     };
     std::vector<NodePair> pairStack_;
+    std::vector<uint32_t> walk_;  // nodes in the order a full refit needs
     float builtArea_ = 0;
 };
 
@@ -311,31 +328,31 @@ void ColliderTree::Pairs(Visit&& visit) {
         const Node& a = nodes_[p.a];
         const Node& b = nodes_[p.b];
         if (p.a == p.b) {
-            if (a.count > 0) {
+            if (IsLeaf(a)) {
                 const uint32_t end = a.start + a.count;
                 for (uint32_t i = a.start; i + 1 < end; ++i)
                     for (uint32_t j = i + 1; j < end; ++j)
                         if (Overlaps(boxes_[i], boxes_[j])) visit(order_[i], order_[j]);
                 continue;
             }
-            const uint32_t first = p.a + 1, second = a.start;
+            const uint32_t first = FirstChild(a), second = a.start;
             pairStack_.push_back({first, first});
             pairStack_.push_back({second, second});
             if (Overlaps(box(first), box(second))) pairStack_.push_back({first, second});
             continue;
         }
         // Two different nodes whose boxes overlap.
-        if (a.count > 0 && b.count > 0) {
+        if (IsLeaf(a) && IsLeaf(b)) {
             for (uint32_t i = a.start; i < a.start + a.count; ++i)
                 for (uint32_t j = b.start; j < b.start + b.count; ++j)
                     if (Overlaps(boxes_[i], boxes_[j])) visit(order_[i], order_[j]);
             continue;
         }
         // Open the inner node with the larger box.
-        const bool openA = b.count > 0 || (a.count == 0 && Area(a.lo, a.hi) >= Area(b.lo, b.hi));
+        const bool openA = IsLeaf(b) || (!IsLeaf(a) && Area(a.lo, a.hi) >= Area(b.lo, b.hi));
         const uint32_t open = openA ? p.a : p.b, keep = openA ? p.b : p.a;
         const Box kept = box(keep);
-        for (const uint32_t child : {open + 1, nodes_[open].start})
+        for (const uint32_t child : {FirstChild(nodes_[open]), nodes_[open].start})
             if (Overlaps(box(child), kept)) pairStack_.push_back({child, keep});
     }
 }
@@ -355,14 +372,14 @@ void ColliderTree::Raycast(const Vector3& origin, const Vector3& invDirection, f
     uint32_t index = 0;
     for (;;) {
         const Node& node = nodes_[index];
-        if (node.count > 0) {
+        if (IsLeaf(node)) {
             for (uint32_t k = node.start; k < node.start + node.count; ++k)
                 if (RayEntry(boxes_[k], origin, invDirection, maxT, entry))
                     maxT = visit(order_[k], maxT);
         } else {
             // Both children: go on with the nearer one, keep the other for
             // later unless the ray misses it.
-            const uint32_t first = index + 1, second = node.start;
+            const uint32_t first = FirstChild(node), second = node.start;
             float e1, e2;
             const bool hit1 =
                 RayEntry(Box{nodes_[first].lo, nodes_[first].hi}, origin, invDirection, maxT, e1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
 #include <utility>
@@ -220,6 +221,127 @@ TEST(ColliderTree, BoxQueriesFollowRefitsOfSingleItems) {
                 tree.Overlapping(query, [&](uint32_t item) { found.insert(item); });
                 ASSERT_EQ(expected, found) << "round " << round;
             }
+        }
+    }
+}
+
+// Items added one at a time to trees of every size (none, one leaf, a few
+// levels, many), where they land inside the tree, beside it, far outside
+// it, on one spot, or with an empty box, between refits of single items,
+// removals (every other round) and full refits: pairs, box queries and the
+// nearest box along a ray match trying every box, and while nothing was
+// removed the area a refit of single items reports matches a full refit's.
+TEST(ColliderTree, InsertedItemsAreFoundLikeBuiltOnes) {
+    std::uniform_real_distribution<float> across(-50, 50), up(0, 6), small(0.05f, 1.5f),
+        step(-0.5f, 0.5f), unit(-1, 1);
+    struct Case {
+        const char* name;
+        uint32_t built;  // items in the first build
+        std::function<Box(std::mt19937&, int)> added;
+    };
+    auto scattered = [&](std::mt19937& random, int) {
+        return Around({across(random), up(random), across(random)},
+                      {small(random), small(random), small(random)});
+    };
+    const Case cases[] = {
+        {"scattered into an empty tree", 0, scattered},
+        {"scattered beside one leaf", 1, scattered},
+        {"scattered into a few levels", 9, scattered},
+        {"scattered into many", 600, scattered},
+        {"high above the level", 200,
+         [&](std::mt19937& random, int) {
+             return Around({across(random), 40 + up(random), across(random)}, Vector3(0.3f));
+         }},
+        {"far outside on every side", 200,
+         [&](std::mt19937& random, int i) {
+             const float far = 500.0f * static_cast<float>(i % 2 ? 1 : -1);
+             return Around({far * static_cast<float>(i % 3), across(random), far}, Vector3(1));
+         }},
+        {"all on one spot", 200,
+         [](std::mt19937&, int) {
+             return Around({3, 1, 3}, Vector3(0.5f));
+         }},
+        {"some empty", 40,
+         [&](std::mt19937& random, int i) {
+             return i % 3 == 0 ? ColliderTree::EmptyBox() : scattered(random, i);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(c.built + 3);
+        std::vector<Box> boxes;
+        for (uint32_t i = 0; i < c.built; ++i) boxes.push_back(scattered(random, 0));
+        std::vector<bool> removed(boxes.size(), false);
+        ColliderTree tree, full;
+        tree.Reserve(c.built + 200);
+        tree.Build(boxes.data(), c.built);
+        for (int round = 0; round < 6; ++round) {
+            SCOPED_TRACE(round);
+            const uint32_t room = tree.InsertRoom();
+            for (int k = 0; k < 30; ++k) {
+                const Box box = c.added(random, round * 30 + k);
+                ASSERT_TRUE(tree.Insert(box));
+                boxes.push_back(box);
+                removed.push_back(box.lo.x > box.hi.x);
+            }
+            EXPECT_EQ(boxes.size(), tree.ItemCount());
+            // What was reserved is used without allocating.
+            EXPECT_EQ(room - 30, tree.InsertRoom());
+            std::vector<uint32_t> moved;
+            const auto count = static_cast<uint32_t>(boxes.size());
+            for (uint32_t i = static_cast<uint32_t>(round) % 3; i < count; i += 4) {
+                if (removed[i]) continue;
+                if (i % 7 == 0 && round % 2 == 1) {
+                    removed[i] = true;
+                    boxes[i] = ColliderTree::EmptyBox();
+                    tree.Remove(i);
+                    continue;
+                }
+                const Vector3 shift = i % 5 == 0 ? Vector3(across(random), 0, across(random))
+                                                 : Vector3(step(random), step(random), 0);
+                boxes[i].lo += shift;
+                boxes[i].hi += shift;
+                moved.push_back(i);
+            }
+            const float area =
+                tree.RefitItems(boxes.data(), sizeof(Box), moved.data(), moved.size());
+            EXPECT_EQ(BrutePairs(boxes, removed), TreePairs(tree));
+            std::vector<Box> queries;
+            for (uint32_t i = 0; i < count; i += 3) queries.push_back(boxes[i]);
+            for (int q = 0; q < 40; ++q)
+                queries.push_back(Around({across(random), 2, across(random)}, {4, 3, 4}));
+            for (const Box& query : queries) {
+                std::set<uint32_t> expected, found;
+                for (uint32_t i = 0; i < count; ++i)
+                    if (!removed[i] && ColliderTree::Overlaps(query, boxes[i])) expected.insert(i);
+                tree.Overlapping(query, [&](uint32_t item) {
+                    EXPECT_TRUE(found.insert(item).second) << "reported twice";
+                });
+                ASSERT_EQ(expected, found);
+            }
+            for (int r = 0; r < 40; ++r) {
+                const Vector3 origin(across(random), 1 + unit(random), across(random));
+                const Vector3 dir =
+                    glm::normalize(Vector3(unit(random), 0.2f * unit(random), unit(random)));
+                const Vector3 inv = 1.0f / dir;
+                float best = 80, entry;
+                for (uint32_t i = 0; i < count; ++i)
+                    if (ColliderTree::RayEntry(boxes[i], origin, inv, best, entry)) best = entry;
+                float found = 80;
+                tree.Raycast(origin, inv, 80, [&](uint32_t i, float limit) {
+                    if (ColliderTree::RayEntry(boxes[i], origin, inv, limit, entry))
+                        found = std::min(found, entry);
+                    return found;
+                });
+                EXPECT_EQ(best, found) << "ray " << r;
+            }
+            // A full refit walks the inserted nodes too (and narrows the nodes
+            // above removed items, which a refit of single items leaves).
+            const float refitted = tree.Refit(boxes.data());
+            if (round % 2 == 0) {
+                EXPECT_NEAR(refitted, area, 1e-3f * std::max(area, 1.0f));
+            }
+            EXPECT_LT(tree.Depth(), 80);
         }
     }
 }
