@@ -11,13 +11,14 @@ namespace engine {
 
 namespace {
 
-// How far a fat box reaches beyond the box it was made for: a zone or pickup
-// sliding at a few metres per second renews it every several steps. It also
-// reaches as far ahead as the collider went in its last step, this many
-// times over (up to a few metres), so that one that keeps moving renews it
-// less often.
+// How far a fat box reaches beyond the box it was made for. It also reaches
+// as far ahead as the collider went in its last step, this many times over
+// (a little over a second of the same motion, up to a few metres): a zone or
+// pickup sliding at a few metres per second then renews it about once a
+// second rather than every few steps, and each renewal costs a look-up of
+// new neighbours, far more than the few more pairs the longer box keeps.
 constexpr float kFatMargin = 0.25f;
-constexpr float kFatLead = 16.0f;
+constexpr float kFatLead = 64.0f;
 constexpr float kMaxLead = 4.0f;
 // How many colliders may wait outside the tree, each tried by every query
 // on its own, before they are added to it.
