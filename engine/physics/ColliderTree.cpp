@@ -187,53 +187,33 @@ bool ColliderTree::Insert(const Box& box) {
 }
 
 uint32_t ColliderTree::Sibling(const Box& box) const {
-    // Branch and bound over the nodes a new inner node can take the place
-    // of (those with a slot in the four-wide view, every leaf among them):
-    // the cost of a choice is the new node's area plus how much every node
-    // above it grows, and a subtree is left out once even a new node of the
-    // box's own area could not do as well as the best so far. The side that
-    // grows less is searched first. Of choices that cost the same (boxes on
-    // one spot), the lowest subtree nearest the root is taken, so that such
-    // boxes make a balanced subtree rather than a chain.
-    struct Candidate {
-        uint32_t node;
-        uint32_t depth;
-        float inherited;  // how much the nodes above it grow
-    };
-    Candidate stack[kStackSize + 1];
-    int top = 0;
-    stack[top++] = {0, 0, 0};
-    const float own = Area(box.lo, box.hi);
-    auto joinedArea = [&](const Node& n) {
-        return Area(glm::min(n.lo, box.lo), glm::max(n.hi, box.hi));
-    };
-    uint32_t best = kNone, bestDepth = 0;
-    float bestCost = std::numeric_limits<float>::infinity();
-    while (top > 0) {
-        const Candidate c = stack[--top];
-        const Node& node = nodes_[c.node];
-        const float joined = joinedArea(node);
-        if (wideSlot_[c.node] != kNone) {
-            const float cost = joined + c.inherited;
-            if (cost < bestCost ||
-                (cost == bestCost && (height_[c.node] < height_[best] ||
-                                      (height_[c.node] == height_[best] && c.depth < bestDepth)))) {
-                best = c.node;
-                bestCost = cost;
-                bestDepth = c.depth;
-            }
-        }
-        if (IsLeaf(node)) continue;
-        const float inherited = c.inherited + joined - Area(node.lo, node.hi);
-        if (own + inherited > bestCost) continue;
-        const Node& first = nodes_[FirstChild(node)];
-        const Node& second = nodes_[node.start];
-        const bool firstGrowsLess = joinedArea(first) - Area(first.lo, first.hi) <=
-                                    joinedArea(second) - Area(second.lo, second.hi);
-        stack[top++] = {firstGrowsLess ? node.start : FirstChild(node), c.depth + 1, inherited};
-        stack[top++] = {firstGrowsLess ? FirstChild(node) : node.start, c.depth + 1, inherited};
+    // Down from the root: at each node, stop there when a new inner node
+    // over it costs less than going down either side, where the cost of a
+    // choice is the new node's area plus how much every node above it grows.
+    // Only nodes with a slot in the four-wide view (every leaf among them)
+    // can be stopped at. Of two sides that cost the same (boxes on one
+    // spot), the lower one is taken, so that such boxes make a balanced
+    // subtree rather than a chain.
+    uint32_t index = 0;
+    float inherited = 0;
+    for (;;) {
+        const Node& node = nodes_[index];
+        if (IsLeaf(node)) return index;
+        const float joined = Area(glm::min(node.lo, box.lo), glm::max(node.hi, box.hi));
+        const float below = inherited + joined - Area(node.lo, node.hi);
+        auto down = [&](const Node& child) {
+            const float childJoined = Area(glm::min(child.lo, box.lo), glm::max(child.hi, box.hi));
+            return below + (IsLeaf(child) ? childJoined : childJoined - Area(child.lo, child.hi));
+        };
+        const uint32_t first = FirstChild(node), second = node.start;
+        const float costFirst = down(nodes_[first]), costSecond = down(nodes_[second]);
+        const float here = inherited + joined;
+        if (wideSlot_[index] != kNone && here < costFirst && here < costSecond) return index;
+        const bool takeFirst = costFirst < costSecond ||
+                               (costFirst == costSecond && height_[first] <= height_[second]);
+        index = takeFirst ? first : second;
+        inherited = below;
     }
-    return best;
 }
 
 void ColliderTree::Remove(uint32_t item) {

@@ -53,9 +53,9 @@ public:
     // and widens or narrows the nodes above them; returns the summed area of
     // the inner nodes, as Refit does.
     float RefitItems(const Box* boxes, size_t stride, const uint32_t* items, size_t count);
-    // Adds item ItemCount() with `box` as a leaf of its own, beside the node
-    // where it adds least to the area of the inner nodes; the nodes above
-    // take it in. Returns false, changing nothing, when the tree is too deep
+    // Adds item ItemCount() with `box` as a leaf of its own, beside a node
+    // found on the way down where it adds little to the area of the inner
+    // nodes; the nodes above take it in. Returns false, changing nothing, when the tree is too deep
     // for another level.
     bool Insert(const Box& box);
     // Makes room for builds of up to `items` items, and for as many items in
