@@ -219,6 +219,10 @@ const ColliderIndex::Slot* ColliderIndex::Raycast(const Vector3& origin, const V
     auto test = [&](uint32_t i, float maxT) -> float {
         const Slot& s = slots_[i];
         if (!s.collider || !((mask >> s.owner->GetLayer()) & 1u)) return maxT;
+        // The tree holds fat boxes: a ray through one may still pass the
+        // collider's own box, and then its shape.
+        float entry;
+        if (!ColliderTree::RayEntry(bounds_[i].box, origin, inverse, maxT, entry)) return maxT;
         btScalar t;
         btVector3 n;
         if (!ShapeRaycast::Test({s.kind, &s.pose, s.dims}, from, along, maxT, t, n)) return maxT;
@@ -234,11 +238,7 @@ const ColliderIndex::Slot* ColliderIndex::Raycast(const Vector3& origin, const V
     };
     tree_.Raycast(origin, inverse, reach, test);
     // Colliders waiting outside the tree.
-    for (auto i = treeSize_; i < slots_.size(); ++i) {
-        float entry;
-        if (ColliderTree::RayEntry(bounds_[i].box, origin, inverse, distance, entry))
-            test(i, distance);
-    }
+    for (auto i = treeSize_; i < slots_.size(); ++i) test(i, distance);
     return found;
 }
 

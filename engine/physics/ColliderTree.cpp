@@ -217,7 +217,9 @@ uint32_t ColliderTree::Sibling(const Box& box) const {
 }
 
 void ColliderTree::Remove(uint32_t item) {
-    boxes_[position_[item]] = EmptyBox();
+    const uint32_t k = position_[item];
+    boxes_[k] = EmptyBox();
+    FitUpwards(leafOf_[k]);
 }
 
 void ColliderTree::Build(const Box* boxes, uint32_t count, size_t stride) {
@@ -363,25 +365,29 @@ float ColliderTree::RefitItems(const Box* boxes, size_t stride, const uint32_t* 
         }
         const uint32_t k = position_[items[n]];
         boxes_[k] = At(boxes, stride, items[n]);
-        uint32_t index = leafOf_[k];
-        Node* node = &nodes_[index];
-        Box b = EmptyBox();
-        for (uint32_t j = node->start; j < node->start + node->count; ++j)
-            Grow(b, boxes_[j].lo, boxes_[j].hi);
-        for (;;) {
-            // A node whose box stays as it was leaves the nodes above it so.
-            if (SameBox(b, Box{node->lo, node->hi})) break;
-            if (!IsLeaf(*node)) area_ += Area(b.lo, b.hi) - Area(node->lo, node->hi);
-            SetBox(index, b.lo, b.hi);
-            index = parent_[index];
-            if (index == kNone) break;
-            node = &nodes_[index];
-            const Node& first = nodes_[FirstChild(*node)];
-            const Node& second = nodes_[node->start];
-            b = {glm::min(first.lo, second.lo), glm::max(first.hi, second.hi)};
-        }
+        FitUpwards(leafOf_[k]);
     }
     return area_;
+}
+
+void ColliderTree::FitUpwards(uint32_t leaf) {
+    uint32_t index = leaf;
+    Node* node = &nodes_[index];
+    Box b = EmptyBox();
+    for (uint32_t j = node->start; j < node->start + node->count; ++j)
+        Grow(b, boxes_[j].lo, boxes_[j].hi);
+    for (;;) {
+        // A node whose box stays as it was leaves the nodes above it so.
+        if (SameBox(b, Box{node->lo, node->hi})) break;
+        if (!IsLeaf(*node)) area_ += Area(b.lo, b.hi) - Area(node->lo, node->hi);
+        SetBox(index, b.lo, b.hi);
+        index = parent_[index];
+        if (index == kNone) break;
+        node = &nodes_[index];
+        const Node& first = nodes_[FirstChild(*node)];
+        const Node& second = nodes_[node->start];
+        b = {glm::min(first.lo, second.lo), glm::max(first.hi, second.hi)};
+    }
 }
 
 void ColliderTree::Describe(Task& task, uint32_t begin, uint32_t end) const {

@@ -63,7 +63,8 @@ public:
     void Reserve(uint32_t items);
     // How many items Insert can add before it must allocate.
     uint32_t InsertRoom() const;
-    // Drops an item from the queries until the next build.
+    // Drops an item from the queries until the next build; the nodes above
+    // narrow to what is left.
     void Remove(uint32_t item);
     void Clear();
 
@@ -179,6 +180,8 @@ private:
     static constexpr int kSahDepth = 40;
     static constexpr int kStackSize = kSahDepth + 40;
 
+    // Gives a leaf and the nodes above it the boxes of what they hold now.
+    void FitUpwards(uint32_t leaf);
     // The node that a new inner node over it and `box` should replace.
     uint32_t Sibling(const Box& box) const;
     // Splits a task's range into two, or returns false for a leaf.

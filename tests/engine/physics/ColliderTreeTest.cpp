@@ -229,8 +229,8 @@ TEST(ColliderTree, BoxQueriesFollowRefitsOfSingleItems) {
 // levels, many), where they land inside the tree, beside it, far outside
 // it, on one spot, or with an empty box, between refits of single items,
 // removals (every other round) and full refits: pairs, box queries and the
-// nearest box along a ray match trying every box, and while nothing was
-// removed the area a refit of single items reports matches a full refit's.
+// nearest box along a ray match trying every box, and the area a refit of
+// single items reports matches a full refit's.
 TEST(ColliderTree, InsertedItemsAreFoundLikeBuiltOnes) {
     std::uniform_real_distribution<float> across(-50, 50), up(0, 6), small(0.05f, 1.5f),
         step(-0.5f, 0.5f), unit(-1, 1);
@@ -335,12 +335,8 @@ TEST(ColliderTree, InsertedItemsAreFoundLikeBuiltOnes) {
                 });
                 EXPECT_EQ(best, found) << "ray " << r;
             }
-            // A full refit walks the inserted nodes too (and narrows the nodes
-            // above removed items, which a refit of single items leaves).
-            const float refitted = tree.Refit(boxes.data());
-            if (round % 2 == 0) {
-                EXPECT_NEAR(refitted, area, 1e-3f * std::max(area, 1.0f));
-            }
+            // A full refit walks the inserted nodes too.
+            EXPECT_NEAR(tree.Refit(boxes.data()), area, 1e-3f * std::max(area, 1.0f));
             EXPECT_LT(tree.Depth(), 80);
         }
     }
