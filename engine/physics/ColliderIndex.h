@@ -35,12 +35,12 @@ public:
     // step has jumped rather than moved.
     static constexpr float kJump = 1.0f;
 
-    struct Slot {
-        btTransform pose;    // world pose of the shape's centre
-        btVector3 dims;      // as in the collider's shape key
-        Collider* collider;  // null once it left the world
-        int kind;
-        const SceneObject* owner;
+    // Four cache lines: the pose, then in two all the step reads of a
+    // collider that did not turn (it writes the pose's origin), then what
+    // shape tests and ray casts read besides the pose.
+    struct alignas(64) Slot {
+        btTransform pose;            // world pose of the shape's centre
+        Collider* collider;          // null once it left the world
         const Transform* transform;  // the owner's
         // What the shape was last placed from, for the physics world's
         // step, which reads the slots in order: a collider whose pose and
@@ -55,8 +55,13 @@ public:
         uint16_t shapeFieldsOffset = 0;
         uint8_t shapeFieldWords = 0;
         bool extentValid = false;
-        bool simulated = false;  // the collider has a proxy in the simulation
+        bool simulated = false;      // the collider has a proxy in the simulation
+        alignas(64) btVector3 dims;  // as in the collider's shape key
+        int kind;
+        const SceneObject* owner;
     };
+    static_assert(sizeof(Slot) == 256);
+
     // What trigger contact's pass over its pairs reads of a slot, in one
     // cache line: a pair costs two line reads until its shapes are tested.
     struct alignas(64) Bounds {
