@@ -129,12 +129,7 @@ bool ColliderTree::Insert(const Box& box) {
     for (int k = 3; k >= 0; --k)
         if (holder.child[k] == 0 && holder.count[k] == 0) free = k;
     if (free >= 0) {
-        for (int d = 0; d < 3; ++d) {
-            holder.lo[d][free] = box.lo[d];
-            holder.hi[d][free] = box.hi[d];
-        }
-        holder.child[free] = kLeaf | item;
-        holder.count[free] = 1;
+        FillSlot(holder, static_cast<uint32_t>(free), box, kLeaf | item, 1);
         wideSlot_[sibling] = kNone;
         wideSlot_.push_back(at);
         wideSlot_.push_back(at / 4 * 4 + static_cast<uint32_t>(free));
@@ -143,22 +138,10 @@ bool ColliderTree::Insert(const Box& box) {
         const uint8_t shownCount = holder.count[at % 4];
         const auto wide = static_cast<uint32_t>(wide_.size());
         Wide& w = wide_.emplace_back();
-        for (int d = 0; d < 3; ++d) {
-            w.lo[d][0] = old.lo[d];
-            w.hi[d][0] = old.hi[d];
-            w.lo[d][1] = box.lo[d];
-            w.hi[d][1] = box.hi[d];
-            for (int k = 2; k < 4; ++k) {
-                w.lo[d][k] = std::numeric_limits<float>::infinity();
-                w.hi[d][k] = -std::numeric_limits<float>::infinity();
-            }
-        }
-        w.child[0] = shown;
-        w.count[0] = shownCount;
-        w.child[1] = kLeaf | item;
-        w.count[1] = 1;
-        w.child[2] = w.child[3] = 0;
-        w.count[2] = w.count[3] = 0;
+        FillSlot(w, 0, {old.lo, old.hi}, shown, shownCount);
+        FillSlot(w, 1, box, kLeaf | item, 1);
+        FillSlot(w, 2, EmptyBox(), 0, 0);
+        FillSlot(w, 3, EmptyBox(), 0, 0);
         wideSlot_.push_back(4 * wide);
         wideSlot_.push_back(4 * wide + 1);
         wide_[at / 4].child[at % 4] = wide;
@@ -321,27 +304,18 @@ void ColliderTree::Widen() {
         for (uint32_t k = 0; k < 4; ++k) {
             Wide& w = wide_[at.wide];
             if (k >= count) {
-                for (int d = 0; d < 3; ++d) {
-                    w.lo[d][k] = std::numeric_limits<float>::infinity();
-                    w.hi[d][k] = -std::numeric_limits<float>::infinity();
-                }
-                w.child[k] = 0;
-                w.count[k] = 0;
+                FillSlot(w, k, EmptyBox(), 0, 0);
                 continue;
             }
             const uint32_t c = slots[k];
+            const Node& slotted = nodes_[c];
             wideSlot_[c] = 4 * at.wide + k;
-            for (int d = 0; d < 3; ++d) {
-                w.lo[d][k] = nodes_[c].lo[d];
-                w.hi[d][k] = nodes_[c].hi[d];
-            }
-            if (IsLeaf(nodes_[c])) {
-                w.child[k] = kLeaf | nodes_[c].start;
-                w.count[k] = static_cast<uint8_t>(nodes_[c].count);
+            if (IsLeaf(slotted)) {
+                FillSlot(w, k, {slotted.lo, slotted.hi}, kLeaf | slotted.start,
+                         static_cast<uint8_t>(slotted.count));
             } else {
-                w.count[k] = 0;
                 const auto next = static_cast<uint32_t>(wide_.size());
-                w.child[k] = next;
+                FillSlot(w, k, {slotted.lo, slotted.hi}, next, 0);
                 widening_.push_back({c, next});
                 wide_.emplace_back();
             }

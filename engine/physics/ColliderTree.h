@@ -129,6 +129,15 @@ private:
         uint8_t count[4];  // a leaf's items; 0 for a Wide
     };
     static constexpr uint32_t kLeaf = 0x80000000u;
+    // A free slot has an empty box, child 0 and count 0.
+    static void FillSlot(Wide& w, uint32_t slot, const Box& box, uint32_t child, uint8_t count) {
+        for (int d = 0; d < 3; ++d) {
+            w.lo[d][slot] = box.lo[d];
+            w.hi[d][slot] = box.hi[d];
+        }
+        w.child[slot] = child;
+        w.count[slot] = count;
+    }
     void Widen();
     // Stores a node's box, also in the slot of the four-wide view that holds
     // it.
