@@ -136,3 +136,69 @@ TEST(ColliderIndex, MoveKeepsRenewsOrJumpsAtTheBoundsOfTheFatBox) {
             index.Clear();
         }
 }
+
+// Colliders that jumped wait outside the tree, tried on their own by every
+// look-up, until eight wait; then they are added to the tree. Either way a
+// look-up around one finds the box it landed beside, and one around that box
+// finds it.
+TEST(ColliderIndex, JumpedCollidersJoinTheTreeOnceEightWait) {
+    struct Case {
+        int jumps;
+        size_t waiting;  // after the update that follows
+    };
+    for (const Case tc : {Case{1, 1}, Case{7, 7}, Case{8, 0}, Case{12, 0}}) {
+        SCOPED_TRACE(tc.jumps);
+        Harness h;
+        ColliderIndex index;
+        auto add = [&](const char* name, const Vector3& at) -> Collider& {
+            auto& object = SceneObject::Create(name);
+            object.SetActive(false);  // kept out of the physics world's own index
+            Collider& c = object.AddComponent<BoxCollider>();
+            index.Insert(c, true);
+            index.Place(c, btTransform::getIdentity(), btVector3(1, 1, 1), 0,
+                        {at - Vector3(0.5f), at + Vector3(0.5f)});
+            return c;
+        };
+        auto slotOf = [&](const Collider& c) {
+            for (uint32_t s = 0; s < index.SlotCount(); ++s)
+                if (index[s].collider == &c) return s;
+            ADD_FAILURE() << "not in the index";
+            return 0u;
+        };
+        // A row of boxes 3 m apart, and 50 m aside a row of partners, built
+        // into the tree (so many that a few waiting make no rebuild).
+        std::vector<Collider*> row, partners;
+        for (int i = 0; i < 200; ++i)
+            row.push_back(&add("Row", {3.0f * static_cast<float>(i), 0, 0}));
+        for (int i = 0; i < 12; ++i)
+            partners.push_back(&add("Partner", {3.0f * static_cast<float>(i) + 0.75f, 0, 50}));
+        index.Update();
+        index.EndStep();
+        ASSERT_EQ(212u, index.TreeColliderCount());
+
+        // The first few of the row jump beside their partners.
+        for (int i = 0; i < tc.jumps; ++i) {
+            const Vector3 at(3.0f * static_cast<float>(i), 0, 50);
+            index.Place(*row[static_cast<size_t>(i)], btTransform::getIdentity(),
+                        btVector3(1, 1, 1), 0, {at - Vector3(0.5f), at + Vector3(0.5f)});
+        }
+        index.Update();
+        EXPECT_EQ(tc.waiting, index.WaitingColliderCount());
+        EXPECT_EQ(212u - tc.waiting, index.TreeColliderCount());
+        for (int i = 0; i < tc.jumps; ++i) {
+            SCOPED_TRACE(i);
+            const Collider& jumper = *row[static_cast<size_t>(i)];
+            const Collider& partner = *partners[static_cast<size_t>(i)];
+            std::vector<const Collider*> found;
+            index.FatNeighbours(slotOf(jumper),
+                                [&](uint32_t j) { found.push_back(index[j].collider); });
+            EXPECT_EQ(std::vector<const Collider*>{&partner}, found);
+            found.clear();
+            index.FatNeighbours(slotOf(partner),
+                                [&](uint32_t j) { found.push_back(index[j].collider); });
+            EXPECT_EQ(std::vector<const Collider*>{&jumper}, found);
+        }
+        index.EndStep();
+        index.Clear();
+    }
+}
