@@ -6,8 +6,13 @@
 #include <cmath>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -57,6 +62,25 @@ protected:
     }
 };
 
+// How many bodies ahead the hand-over before and after the step fetches the
+// objects it reads.
+constexpr size_t kFetchAhead = 4;
+
+// Fetches the cache lines from `start` to the end of an object of `size`
+// bytes. Inlined, as the callers are: a call that only prefetches counts
+// as one without effects, and the compiler drops it.
+[[gnu::always_inline]] inline void FetchLines(const void* start, size_t size) {
+    const char* p = static_cast<const char*>(start);
+    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(p + at);
+    __builtin_prefetch(p + size - 1);
+}
+
+// Where a collision object keeps its activation state, which the hand-over
+// reads of every body but Bullet gives out only by value.
+struct ActivationStateField : btCollisionObject {
+    static constexpr auto field = &ActivationStateField::m_activationState1;
+};
+
 float DampingOf(float drag) {
     // Bullet scales velocity by (1 - damping) per second; drag is a rate.
     return drag > 0 ? 1 - std::exp(-drag) : 0;
@@ -100,7 +124,8 @@ void BulletBridge::Clear(const std::vector<Collider*>& colliders) {
         c->inSimulation_ = false;
         c->body_ = nullptr;
     }
-    for (Rigidbody* rb : bodies_) {
+    for (const Body& entry : bodies_) {
+        Rigidbody* rb = entry.rb;
         if (world_ && rb->inWorld_) world_->removeRigidBody(rb->body_.get());
         rb->inWorld_ = false;
         rb->index_ = -1;
@@ -108,7 +133,6 @@ void BulletBridge::Clear(const std::vector<Collider*>& colliders) {
         rb->shapeDirty_ = true;
     }
     bodies_.clear();
-    awake_.clear();
     world_.reset();
     filter_.reset();
     solver_.reset();
@@ -219,9 +243,6 @@ void BulletBridge::Detach(Collider& c) {
 // ---- Bodies ----------------------------------------------------------------
 
 void BulletBridge::Add(Rigidbody& rb) {
-    rb.index_ = static_cast<int>(bodies_.size());
-    bodies_.push_back(&rb);
-    awake_.push_back(0);
     if (!rb.body_) {
         rb.compound_ = std::make_unique<btCompoundShape>();
         btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, rb.compound_.get());
@@ -229,6 +250,8 @@ void BulletBridge::Add(Rigidbody& rb) {
         rb.body_->setUserIndex(kBody);
         rb.body_->setUserPointer(&rb);
     }
+    rb.index_ = static_cast<int>(bodies_.size());
+    bodies_.push_back({&rb, &rb.GetTransform(), rb.body_.get(), 0});
     rb.colliders_.clear();
     for (Collider* c : rb.Owner().GetComponents<Collider>())
         if (c->index_ >= 0 && !c->body_) {
@@ -253,9 +276,8 @@ void BulletBridge::Remove(Rigidbody& rb, std::vector<Collider*>& released) {
         rb.compound_->removeChildShapeByIndex(rb.compound_->getNumChildShapes() - 1);
     const size_t i = static_cast<size_t>(rb.index_);
     bodies_[i] = bodies_.back();
-    bodies_[i]->index_ = static_cast<int>(i);
+    bodies_[i].rb->index_ = static_cast<int>(i);
     bodies_.pop_back();
-    awake_.pop_back();
     rb.index_ = -1;
     rb.shapeDirty_ = true;
     rb.pendingForce_ = rb.pendingImpulse_ = rb.pendingAcceleration_ = rb.pendingVelocityChange_ =
@@ -379,7 +401,12 @@ void BulletBridge::PlaceBody(Rigidbody& rb, const WorldPose& pose, bool teleport
 }
 
 void BulletBridge::SyncBody(Rigidbody& rb) {
-    const WorldPose pose = WorldPose::Of(rb.GetTransform());
+    // A transform without a parent is read in place.
+    const Transform& transform = rb.GetTransform();
+    const WorldPose pose = transform.GetParent()
+                               ? WorldPose::Of(transform)
+                               : WorldPose{transform.LocalPosition(), transform.LocalRotation(),
+                                           transform.LocalScale()};
     if (rb.isKinematic != rb.appliedKinematic_) {
         // A body that becomes kinematic stops; one that is released starts
         // from the velocity set on it (normally at rest).
@@ -406,7 +433,7 @@ void BulletBridge::SyncBody(Rigidbody& rb) {
     if (rb.appliedKinematic_) {
         rb.pendingForce_ = rb.pendingImpulse_ = rb.pendingAcceleration_ =
             rb.pendingVelocityChange_ = Vector3(0);
-        awake_[static_cast<size_t>(rb.index_)] = 0;
+        bodies_[static_cast<size_t>(rb.index_)].awake = 0;
         return;
     }
     if (!SameBits(rb.velocity, rb.lastVelocity_)) {
@@ -419,38 +446,88 @@ void BulletBridge::SyncBody(Rigidbody& rb) {
         rb.lastAngularVelocity_ = rb.angularVelocity;
         body.activate(true);
     }
-    const float m = 1 / std::max(body.getInvMass(), 1e-12f);
-    const Vector3 force = rb.pendingForce_ + rb.pendingAcceleration_ * m;
-    const Vector3 impulse = rb.pendingImpulse_ + rb.pendingVelocityChange_ * m;
-    if (force != Vector3(0) || impulse != Vector3(0)) {
-        body.activate(true);
-        body.applyCentralForce(ToBt(force));
-        body.applyCentralImpulse(ToBt(impulse));
-        rb.pendingForce_ = rb.pendingImpulse_ = rb.pendingAcceleration_ =
-            rb.pendingVelocityChange_ = Vector3(0);
+    // With nothing pending the sums below are zeros (the mass is finite),
+    // which push nothing: the mass is only worked out for a push.
+    if (rb.pendingForce_ != Vector3(0) || rb.pendingAcceleration_ != Vector3(0) ||
+        rb.pendingImpulse_ != Vector3(0) || rb.pendingVelocityChange_ != Vector3(0)) {
+        const float m = 1 / std::max(body.getInvMass(), 1e-12f);
+        const Vector3 force = rb.pendingForce_ + rb.pendingAcceleration_ * m;
+        const Vector3 impulse = rb.pendingImpulse_ + rb.pendingVelocityChange_ * m;
+        if (force != Vector3(0) || impulse != Vector3(0)) {
+            body.activate(true);
+            body.applyCentralForce(ToBt(force));
+            body.applyCentralImpulse(ToBt(impulse));
+            rb.pendingForce_ = rb.pendingImpulse_ = rb.pendingAcceleration_ =
+                rb.pendingVelocityChange_ = Vector3(0);
+        }
     }
-    awake_[static_cast<size_t>(rb.index_)] = body.isActive() ? 1 : 0;
+    bodies_[static_cast<size_t>(rb.index_)].awake = body.isActive() ? 1 : 0;
+}
+
+inline void BulletBridge::FetchForSync(const Body& entry) {
+    FetchLines(entry.rb, sizeof(Rigidbody));
+    FetchLines(entry.transform, sizeof(Transform));
+    // Its activation state and velocities, read in every hand-over.
+    const btRigidBody& body = *entry.body;
+    __builtin_prefetch(&(body.*ActivationStateField::field));
+    __builtin_prefetch(&body.getLinearVelocity());
+    __builtin_prefetch(&body.getAngularVelocity());
+}
+
+inline void BulletBridge::FetchForWriteBack(const Body& entry) {
+    FetchLines(entry.rb, sizeof(Rigidbody));
+    FetchLines(entry.transform, sizeof(Transform));
+    const btRigidBody& body = *entry.body;
+    FetchLines(&body.getWorldTransform(), sizeof(btTransform));
+    __builtin_prefetch(&(body.*ActivationStateField::field));
+    __builtin_prefetch(&body.getLinearVelocity());
+    __builtin_prefetch(&body.getAngularVelocity());
+}
+
+// Out of line: the calls here take the pose by reference, which would keep
+// it in memory for the usual case too, where it is read back wider than it
+// was written.
+[[gnu::noinline]] void BulletBridge::WriteThroughParent(Rigidbody& rb, Transform& transform) {
+    const btTransform& t = rb.body_->getWorldTransform();
+    const Quaternion rotation = glm::normalize(FromBt(t.getRotation()));
+    transform.SetPosition(FromBt(t.getOrigin()) - rotation * (rb.shapeScale_ * rb.centerOfMass_));
+    transform.SetRotation(rotation);
+    const WorldPose pose = WorldPose::Of(transform);
+    rb.posePosition_ = pose.position;
+    rb.poseRotation_ = pose.rotation;
 }
 
 void BulletBridge::WriteBack(Rigidbody& rb) {
     const btRigidBody& body = *rb.body_;
-    const btTransform& t = body.getWorldTransform();
-    const Quaternion rotation = glm::normalize(FromBt(t.getRotation()));
-    const Vector3 position = FromBt(t.getOrigin()) - rotation * (rb.shapeScale_ * rb.centerOfMass_);
     Transform& transform = rb.GetTransform();
-    transform.SetPosition(position);
-    transform.SetRotation(rotation);
     // Cache what the transform now reads, so that only a later write by the
-    // game counts as a move. A transform without a parent reads its own
-    // values, taken as they are rather than through a pose built on the
-    // stack float by float and copied out of it wider.
+    // game counts as a move. A transform without a parent takes the world
+    // values as its own, the rotation normalised once more as every write of
+    // one is. The position it keeps is cached from the same value rather
+    // than read back, and is written the way it is read: a read across
+    // several narrower writes would wait for them to reach the cache.
     if (!transform.GetParent()) {
-        rb.posePosition_ = transform.LocalPosition();
+        const btTransform& t = body.getWorldTransform();
+        const Quaternion rotation = glm::normalize(FromBt(t.getRotation()));
+        const Vector3 lever = rotation * (rb.shapeScale_ * rb.centerOfMass_);
+        const btVector3& origin = t.getOrigin();
+#if defined(__SSE2__)
+        // The same differences side by side, stored as the 8 and 4 bytes
+        // that the copies below read.
+        const __m128 at =
+            _mm_sub_ps(_mm_loadu_ps(origin.m_floats), _mm_setr_ps(lever.x, lever.y, lever.z, 0));
+        Vector3 position;
+        _mm_storel_pi(reinterpret_cast<__m64*>(&position.x), at);
+        _mm_store_ss(&position.z, _mm_movehl_ps(at, at));
+#else
+        const Vector3 position(origin.x() - lever.x, origin.y() - lever.y, origin.z() - lever.z);
+#endif
+        transform.SetLocalPosition(position);
+        transform.SetLocalRotation(rotation);
+        rb.posePosition_ = position;
         rb.poseRotation_ = transform.LocalRotation();
     } else {
-        const WorldPose pose = WorldPose::Of(transform);
-        rb.posePosition_ = pose.position;
-        rb.poseRotation_ = pose.rotation;
+        WriteThroughParent(rb, transform);
     }
     rb.velocity = rb.lastVelocity_ = FromBt(body.getLinearVelocity());
     rb.angularVelocity = rb.lastAngularVelocity_ = FromBt(body.getAngularVelocity());
@@ -461,11 +538,16 @@ void BulletBridge::Step(float dt, std::vector<Collider*>& moved) {
         appliedGravity_ = Physics::gravity;
         world_->setGravity(ToBt(appliedGravity_));
     }
-    for (Rigidbody* rb : bodies_) SyncBody(*rb);
-    if (!bodies_.empty()) world_->stepSimulation(dt, 0);
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        Rigidbody& rb = *bodies_[i];
-        if (rb.appliedKinematic_ || !(awake_[i] || rb.body_->isActive())) continue;
+    const size_t count = bodies_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kFetchAhead < count) FetchForSync(bodies_[i + kFetchAhead]);
+        SyncBody(*bodies_[i].rb);
+    }
+    if (count > 0) world_->stepSimulation(dt, 0);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kFetchAhead < count) FetchForWriteBack(bodies_[i + kFetchAhead]);
+        Rigidbody& rb = *bodies_[i].rb;
+        if (rb.appliedKinematic_ || !(bodies_[i].awake || rb.body_->isActive())) continue;
         WriteBack(rb);
         // Colliders of a body are never in the simulation by themselves.
         moved.insert(moved.end(), rb.colliders_.begin(), rb.colliders_.end());

@@ -27,12 +27,14 @@ class btConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
 class btCollisionShape;
+class btRigidBody;
 struct btOverlapFilterCallback;
 
 namespace engine {
 
 class Collider;
 class Rigidbody;
+class Transform;
 struct WorldPose;
 
 class BulletBridge {
@@ -82,6 +84,16 @@ public:
     static bool NeedsPair(const btCollisionObject& a, const btCollisionObject& b);
 
 private:
+    // A body in the world with the objects the step reads of it, which lie
+    // apart in memory: held side by side so that they can be fetched ahead
+    // without first reading the component.
+    struct Body {
+        Rigidbody* rb;
+        const Transform* transform;  // the body's object's, fixed for its life
+        const btRigidBody* body;     // rb->body_, made before it joins
+        char awake;                  // simulated and awake before the step
+    };
+
     void RefreshAabb(btCollisionObject& object);
     void InsertProxy(Collider& c, const btTransform& pose);
     void ReleaseShape(Rigidbody& rb, Collider& c);
@@ -90,6 +102,11 @@ private:
     void PlaceBody(Rigidbody& rb, const WorldPose& pose, bool teleport);
     void ApplyBodyProperties(Rigidbody& rb);
     void WriteBack(Rigidbody& rb);
+    static void WriteThroughParent(Rigidbody& rb, Transform& transform);
+    // Start fetching what the hand-over before and after the step reads of
+    // a body, a few bodies before it is reached.
+    [[gnu::always_inline]] static void FetchForSync(const Body& body);
+    [[gnu::always_inline]] static void FetchForWriteBack(const Body& body);
 
     std::unique_ptr<btCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -98,8 +115,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
-    std::vector<Rigidbody*> bodies_;
-    std::vector<char> awake_;  // per body: simulated and awake before the step
+    std::vector<Body> bodies_;
     Vector3 appliedGravity_{0, 0, 0};
 };
 

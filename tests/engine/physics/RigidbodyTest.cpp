@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TriggerProbe.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Transform.h"
@@ -227,6 +229,62 @@ TEST(Rigidbody, UseGravityAndAuthoredFields) {
     body->useGravity = true;
     h.StepSeconds(0.5);
     EXPECT_LT(body->velocity.y, -3.0f);
+}
+
+// A body whose only solid collider sits off its object's centre falls and
+// rests on that collider: its centre of mass is the collider's centre, and
+// the object's origin is written back that offset away from it, turned and
+// scaled with the object (and its parent).
+TEST(Rigidbody, BodyOffItsObjectsCentreRestsOnItsColliderAndKeepsTheOffset) {
+    struct Case {
+        const char* name;
+        const char* object;  // the falling object, or its parent holding it as "Ball"
+        Vector3 centre;      // of the sphere of radius 0.25
+        float restHeight;    // of the sphere's centre above the track
+    };
+    const std::vector<Case> cases = {
+        {"the centre is above the origin",
+         R"({"name": "Ball", "transform": {"position": [1, 2, 1]}})",
+         {0, 0.5f, 0},
+         0.25f},
+        {"the object is turned",
+         R"({"name": "Ball", "transform": {"position": [1, 2, 1], "rotation": [0, 0, 90]}})",
+         {0.5f, 0, 0},
+         0.25f},
+        {"the object is scaled",
+         R"({"name": "Ball", "transform": {"position": [1, 2, 1], "scale": [2, 2, 2]}})",
+         {0, 0.25f, 0.25f},
+         0.5f},
+        {"the object is on a turned parent",
+         R"({"name": "Holder", "transform": {"position": [3, 0, 0], "rotation": [0, 90, 0]},
+             "children": [{"name": "Ball", "transform": {"position": [0, 2, 0]}}]})",
+         {0, 0, 0.5f},
+         0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.Instantiate(kTrack);
+        auto& root = h.Instantiate(c.object);
+        SceneObject& ball =
+            root.GetName() == "Ball" ? root : root.GetTransform().GetChild(0).Owner();
+        auto& sphere = ball.AddComponent<SphereCollider>();
+        sphere.radius = 0.25f;
+        sphere.center = c.centre;
+        ball.AddComponent<Rigidbody>();
+        const Transform& t = ball.GetTransform();
+        auto centreOfBall = [&] {
+            return t.Position() + t.Rotation() * (t.LossyScale() * c.centre);
+        };
+        const Vector3 start = centreOfBall();
+        h.StepSeconds(3);
+        const Vector3 rest = centreOfBall();
+        EXPECT_NEAR(c.restHeight, rest.y, 0.03f);
+        EXPECT_NEAR(start.x, rest.x, 0.01f);
+        EXPECT_NEAR(start.z, rest.z, 0.01f);
+        // The origin is not where the ball is.
+        EXPECT_GT(glm::length(t.Position() - rest), 0.45f);
+    }
 }
 
 }  // namespace
