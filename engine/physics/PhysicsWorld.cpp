@@ -145,7 +145,7 @@ void PhysicsWorld::KeepShapeFields(const Collider& c, ColliderIndex::Slot& slot)
 // moved, the pose worked out there is read from registers, not back from a
 // copy on the stack written float by float.
 [[gnu::always_inline]] inline void PhysicsWorld::PlaceCollider(Collider& c, const WorldPose& pose) {
-    ColliderIndex::Slot& slot = index_.SlotOf(c);
+    ColliderIndex::Slot& slot = index_.SlotAt(static_cast<size_t>(c.slot_));
     // Most moves only translate: the shape's orientation, and so its offset
     // from the object and its box's size, stay as they were.
     const bool turned = !slot.extentValid || !SameBits(pose.rotation, slot.placed.rotation) ||
@@ -160,7 +160,10 @@ void PhysicsWorld::KeepShapeFields(const Collider& c, ColliderIndex::Slot& slot)
     if (turned) {
         slot.offset = pose.rotation * (pose.scale * c.center);
         world = btTransform(ToBt(pose.rotation), ToBt(pose.position + slot.offset));
-        slot.extent = FromBt(ShapeOverlap::Extent({c.shapeKey_.kind, &world, dims}));
+        // A sphere's box is the same however it turns: it depends on its
+        // dimensions alone, and a change of them clears extentValid.
+        if (c.shapeKey_.kind != ShapeOverlap::kSphere || !slot.extentValid)
+            slot.extent = FromBt(ShapeOverlap::Extent({c.shapeKey_.kind, &world, dims}));
         slot.extentValid = true;
     } else {
         world = slot.pose;
@@ -321,7 +324,16 @@ void PhysicsWorld::Step(float dt) {
     }
     moved_.clear();
     bullet_.Step(dt, moved_);
-    for (Collider* c : moved_) PlaceCollider(*c, WorldPose::Of(c->Owner().GetTransform()));
+    // The colliders of the bodies that moved take their new poses, read in
+    // place where the transform has no parent, as above.
+    for (Collider* c : moved_) {
+        const Transform& transform = *index_.SlotAt(static_cast<size_t>(c->slot_)).transform;
+        if (transform.GetParent())
+            PlaceCollider(*c, WorldPose::Of(transform));
+        else
+            PlaceCollider(
+                *c, {transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()});
+    }
     moved_.clear();
     index_.Update();
     ProfileScope triggers("triggers");  // nested in the physics step's span

@@ -25,6 +25,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeRaycast.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -394,6 +395,195 @@ TEST(PhysicsWorld, EveryComponentOfATurnScaleOrCentreIsFollowed) {
             EXPECT_NEAR(c.distance, hit.distance, 1e-4f);
         }
     }
+}
+
+// The colliders of simulated bodies are where their bodies put them after
+// every step: a crowd of tumbling spheres and boxes (some off their object's
+// centre, some scaled, some on a turned parent) falls through trigger zones
+// onto a floor while bodies are thrown, a spinning sphere grows and shrinks,
+// and bodies leave the world and come back. The touching pairs and ray casts
+// must equal what testing each collider at its transform's pose gives.
+TEST(PhysicsWorld, CollidersOfTumblingBodiesAreWhereTheirBodiesPutThem) {
+    Harness h;
+    TriggerJournal().clear();
+    std::mt19937 random{5};
+    std::uniform_real_distribution<float> across(-6, 6), unit(-1, 1);
+    struct Shape {
+        SceneObject* object;
+        Collider* collider;
+    };
+    std::vector<Shape> shapes;
+    auto& floor = SceneObject::Create("Floor");
+    floor.GetTransform().SetPosition({0, -0.5f, 0});
+    auto& slab = floor.AddComponent<BoxCollider>();
+    slab.size = Vector3(40, 1, 40);
+    floor.AddComponent<TriggerProbe>();
+    shapes.push_back({&floor, &slab});
+    for (int i = 0; i < 24; ++i) {
+        auto& zone = SceneObject::Create("Z" + std::to_string(i));
+        zone.GetTransform().SetPosition({across(random), 0.3f + 1.5f * (i % 3), across(random)});
+        zone.GetTransform().SetEulerAngles({0, 37.0f * i, i % 4 == 0 ? 20.0f : 0.0f});
+        Collider* c = nullptr;
+        if (i % 2) {
+            auto& box = zone.AddComponent<BoxCollider>();
+            box.size = Vector3(1.5f, 0.8f, 2);
+            c = &box;
+        } else {
+            auto& sphere = zone.AddComponent<SphereCollider>();
+            sphere.radius = 0.9f;
+            c = &sphere;
+        }
+        c->isTrigger = true;
+        zone.AddComponent<TriggerProbe>();
+        shapes.push_back({&zone, c});
+    }
+    std::vector<Rigidbody*> bodies;
+    std::vector<SphereCollider*> growing;
+    for (int i = 0; i < 30; ++i) {
+        auto& o = SceneObject::Create("B" + std::to_string(i));
+        if (i % 6 == 5) {
+            auto& parent = SceneObject::Create("P" + std::to_string(i));
+            parent.GetTransform().SetPosition({across(random), 1, across(random)});
+            parent.GetTransform().SetEulerAngles({0, 50.0f * i, 0});
+            o.GetTransform().SetParent(&parent.GetTransform(), false);
+        }
+        o.GetTransform().SetLocalPosition({across(random), 2.0f + i % 5, across(random)});
+        if (i % 4 == 3) o.GetTransform().SetLocalScale(Vector3(1.5f));
+        const Vector3 offCentre = i % 3 == 0 ? Vector3(0.25f, 0.1f, -0.15f) : Vector3(0);
+        Collider* c = nullptr;
+        if (i % 2) {
+            auto& box = o.AddComponent<BoxCollider>();
+            box.size = Vector3(0.6f);
+            c = &box;
+        } else {
+            auto& sphere = o.AddComponent<SphereCollider>();
+            sphere.radius = 0.35f;
+            if (i % 10 == 0) growing.push_back(&sphere);
+            c = &sphere;
+        }
+        c->center = offCentre;
+        o.AddComponent<TriggerProbe>();
+        auto& body = o.AddComponent<Rigidbody>();
+        body.velocity = Vector3(unit(random), 0, unit(random));
+        body.angularVelocity = 4.0f * Vector3(unit(random), unit(random), unit(random));
+        shapes.push_back({&o, c});
+        bodies.push_back(&body);
+    }
+
+    auto inWorld = [](const Shape& s) {
+        return s.collider->IsEnabled() && s.object->IsActiveInHierarchy();
+    };
+    // The shape where its transform puts it now, as the collider describes
+    // it.
+    auto placed = [](const Shape& s, btTransform& pose) {
+        const Transform& t = s.object->GetTransform();
+        const Quaternion q = t.Rotation();
+        const Vector3 scale = t.LossyScale();
+        const Vector3 p = t.Position() + q * (scale * s.collider->center);
+        pose = btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+        if (auto* box = dynamic_cast<const BoxCollider*>(s.collider)) {
+            const Vector3 size = glm::abs(box->size * scale);
+            return ShapeOverlap::Shape{ShapeOverlap::kBox, &pose,
+                                       btVector3(size.x, size.y, size.z)};
+        }
+        const float radius = std::abs(static_cast<const SphereCollider*>(s.collider)->radius) *
+                             std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+        return ShapeOverlap::Shape{ShapeOverlap::kSphere, &pose, btVector3(radius, 0, 0)};
+    };
+    auto expectedTouching = [&] {
+        PairSet pairs;
+        for (size_t a = 0; a < shapes.size(); ++a)
+            for (size_t b = a + 1; b < shapes.size(); ++b) {
+                const Shape& x = shapes[a];
+                const Shape& y = shapes[b];
+                if (!inWorld(x) || !inWorld(y)) continue;
+                if (!x.collider->isTrigger && !y.collider->isTrigger) continue;
+                btTransform px, py;
+                bool decided;
+                if (ShapeOverlap::Test(placed(x, px), placed(y, py), decided))
+                    pairs.insert(std::minmax(x.object->GetName(), y.object->GetName()));
+            }
+        return pairs;
+    };
+    int hits = 0;
+    auto checkRays = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const Vector3 origin(across(random), 0.5f + 2 * (unit(random) + 1), across(random));
+            const Vector3 dir =
+                glm::normalize(Vector3(unit(random), -0.5f * (unit(random) + 1), unit(random)));
+            const Shape* expected = nullptr;
+            float distance = 30;
+            for (const Shape& s : shapes) {
+                if (!inWorld(s)) continue;
+                btTransform pose;
+                btScalar t;
+                btVector3 n;
+                // Of two met at the same distance (a ray that starts inside
+                // both), the older one.
+                if (ShapeRaycast::Test(placed(s, pose), btVector3(origin.x, origin.y, origin.z),
+                                       btVector3(dir.x, dir.y, dir.z), distance, t, n) &&
+                    (!expected || t < distance)) {
+                    expected = &s;
+                    distance = t;
+                }
+            }
+            RaycastHit hit;
+            const bool found = Physics::Raycast(origin, dir, 30, Physics::AllLayers, hit);
+            ASSERT_EQ(expected != nullptr, found)
+                << "ray " << i << (expected ? " expected " + expected->object->GetName() : "");
+            if (!found) continue;
+            ++hits;
+            EXPECT_EQ(expected->object->GetName(), hit.collider->GetName()) << "ray " << i;
+            EXPECT_NEAR(distance, hit.distance, 1e-3f) << "ray " << i;
+        }
+    };
+
+    PhysicsWorld& world = PhysicsWorld::Get();
+    PairSet touching;
+    size_t mostTouching = 0;
+    for (int step = 0; step < 150; ++step) {
+        SCOPED_TRACE(step);
+        if (step % 7 == 3) {
+            // Thrown back up, turned and spinning.
+            Rigidbody& thrown = *bodies[static_cast<size_t>(step) % bodies.size()];
+            thrown.GetTransform().SetLocalPosition({across(random), 5, across(random)});
+            thrown.GetTransform().SetLocalEulerAngles({90 * unit(random), 180 * unit(random), 0});
+            thrown.velocity = Vector3(0, 1, 0);
+            thrown.angularVelocity = Vector3(0, 6, 2);
+        }
+        if (step % 10 == 5)
+            for (SphereCollider* s : growing) s->radius = s->radius < 0.4f ? 0.5f : 0.35f;
+        // Bodies in the middle of the world's list leave and come back; one
+        // loses its body only, and its collider stays where it is left.
+        auto away = [&](SceneObject& o) {
+            const std::string name = o.GetName();
+            std::erase_if(touching,
+                          [&](const auto& p) { return p.first == name || p.second == name; });
+        };
+        if (step == 30) {
+            bodies[3]->Owner().SetActive(false);
+            away(bodies[3]->Owner());
+        }
+        if (step == 40) bodies[14]->SetEnabled(false);
+        if (step == 60) bodies[3]->Owner().SetActive(true);
+        if (step == 80) bodies[14]->SetEnabled(true);
+        TriggerJournal().clear();
+        world.Step(Time::fixedDeltaTime);
+        Apply(touching, TriggerJournal());
+        ASSERT_EQ(expectedTouching(), touching);
+        mostTouching = std::max(mostTouching, touching.size());
+        checkRays(40);
+    }
+    EXPECT_GT(mostTouching, 20u);
+    EXPECT_GT(hits, 1000);
+    // Most bodies turned and every sphere that grew is still spinning when
+    // it is measured.
+    int turned = 0;
+    for (Rigidbody* b : bodies)
+        turned += std::abs(b->GetTransform().LocalRotation().w) < 0.999f ? 1 : 0;
+    EXPECT_GT(turned, 20);
+    for (SphereCollider* s : growing)
+        EXPECT_GT(glm::length(s->GetComponent<Rigidbody>()->angularVelocity), 0.1f);
 }
 
 }  // namespace
