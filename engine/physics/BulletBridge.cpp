@@ -400,9 +400,17 @@ void BulletBridge::PlaceBody(Rigidbody& rb, const WorldPose& pose, bool teleport
     if (teleport) rb.body_->setInterpolationWorldTransform(t);
 }
 
-void BulletBridge::SyncBody(Rigidbody& rb) {
-    // A transform without a parent is read in place.
-    const Transform& transform = rb.GetTransform();
+void BulletBridge::ApplyChangedProperties(Rigidbody& rb) {
+    if (rb.mass != rb.appliedMass_ || rb.drag != rb.appliedDrag_ ||
+        rb.angularDrag != rb.appliedAngularDrag_ || rb.useGravity != rb.appliedGravity_) {
+        ApplyBodyProperties(rb);
+        rb.body_->activate(true);
+    }
+}
+
+// Out of line: the pose is handed on by reference here, which keeps it in
+// memory; the usual case in SyncBody reads the transform in place instead.
+[[gnu::noinline]] void BulletBridge::SyncShapeAndPose(Rigidbody& rb, const Transform& transform) {
     const WorldPose pose = transform.GetParent()
                                ? WorldPose::Of(transform)
                                : WorldPose{transform.LocalPosition(), transform.LocalRotation(),
@@ -417,17 +425,33 @@ void BulletBridge::SyncBody(Rigidbody& rb) {
     if (rb.shapeDirty_) {
         RebuildBody(rb, pose);
     } else {
-        if (rb.mass != rb.appliedMass_ || rb.drag != rb.appliedDrag_ ||
-            rb.angularDrag != rb.appliedAngularDrag_ || rb.useGravity != rb.appliedGravity_) {
-            ApplyBodyProperties(rb);
-            rb.body_->activate(true);
-        }
+        ApplyChangedProperties(rb);
         const bool moved = !SameBits(pose.position, rb.posePosition_) ||
                            !SameBits(pose.rotation, rb.poseRotation_);
         if (moved) {
             PlaceBody(rb, pose, !rb.appliedKinematic_);
             if (!rb.appliedKinematic_) rb.body_->activate(true);
         }
+    }
+}
+
+void BulletBridge::SyncBody(Rigidbody& rb) {
+    const Transform& transform = rb.GetTransform();
+    // The usual case, a body without a parent that keeps its kind and shape,
+    // does what SyncShapeAndPose does for it, its transform's values compared
+    // in place and a pose made only for a move.
+    if (!transform.GetParent() && rb.isKinematic == rb.appliedKinematic_ && !rb.shapeDirty_ &&
+        SameBits(transform.LocalScale(), rb.shapeScale_)) {
+        ApplyChangedProperties(rb);
+        if (!SameBits(transform.LocalPosition(), rb.posePosition_) ||
+            !SameBits(transform.LocalRotation(), rb.poseRotation_)) {
+            PlaceBody(
+                rb, {transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()},
+                !rb.appliedKinematic_);
+            if (!rb.appliedKinematic_) rb.body_->activate(true);
+        }
+    } else {
+        SyncShapeAndPose(rb, transform);
     }
     btRigidBody& body = *rb.body_;
     if (rb.appliedKinematic_) {

@@ -98,6 +98,8 @@ private:
     void InsertProxy(Collider& c, const btTransform& pose);
     void ReleaseShape(Rigidbody& rb, Collider& c);
     void SyncBody(Rigidbody& rb);
+    void SyncShapeAndPose(Rigidbody& rb, const Transform& transform);
+    void ApplyChangedProperties(Rigidbody& rb);
     void RebuildBody(Rigidbody& rb, const WorldPose& pose);
     void PlaceBody(Rigidbody& rb, const WorldPose& pose, bool teleport);
     void ApplyBodyProperties(Rigidbody& rb);
