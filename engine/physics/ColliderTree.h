@@ -7,8 +7,8 @@
 // The tree is built once for a set of items and refitted when their boxes
 // move: a refit keeps the shape of the tree and only widens or narrows node
 // boxes, which is cheap but lets the tree grow loose as items drift apart.
-// Items may also be added one at a time, each beside the leaf it widens
-// least.
+// Items may also be added one at a time, each beside a node found on one
+// walk down where it adds little to the inner nodes' area.
 // Refit reports the summed area of the inner nodes so that the owner can
 // compare it with the value after the last build and rebuild when the tree
 // has become too loose. A removed item keeps its place with an empty box
@@ -55,8 +55,8 @@ public:
     float RefitItems(const Box* boxes, size_t stride, const uint32_t* items, size_t count);
     // Adds item ItemCount() with `box` as a leaf of its own, beside a node
     // found on the way down where it adds little to the area of the inner
-    // nodes; the nodes above take it in. Returns false, changing nothing, when the tree is too deep
-    // for another level.
+    // nodes; the nodes above take it in. Returns false, changing nothing,
+    // when the tree is too deep for another level.
     bool Insert(const Box& box);
     // Makes room for builds of up to `items` items, and for as many items in
     // all after a build of fewer, so that they allocate nothing.
@@ -104,7 +104,8 @@ private:
     // An inner node has kInner | the index of its first child in `count`
     // (a build puts that child right after it) and the index of its second
     // child in `start`. A leaf holds `count` items from position `start` of
-    // order_ and boxes_. Children always come after their parent.
+    // order_ and boxes_. A build numbers children after their parents; an
+    // insertion moves a node to the end, after its own children.
     struct Node {
         Vector3 lo;
         uint32_t start;
@@ -117,9 +118,10 @@ private:
     // Box queries walk a second, four-wide view of the same tree: each
     // inner node that the walk enters lists its children, or in place of an
     // inner child that child's own two children, with their boxes side by
-    // side, in the order a walk of the two-wide tree meets them. A child's
-    // box holds all boxes below it, so skipping the boxes of the children
-    // left out changes no answer, and the walk is half as deep.
+    // side (a build lists them in the order a walk of the two-wide tree
+    // meets them; an insertion takes a free slot or adds a wide node of
+    // two). A child's box holds all boxes below it, so skipping the boxes of
+    // the children left out changes no answer, and the walk is half as deep.
     struct alignas(64) Wide {
         float lo[3][4];  // per axis, per slot
         float hi[3][4];
