@@ -217,12 +217,13 @@ const ColliderIndex::Slot* ColliderIndex::Raycast(const Vector3& origin, const V
     uint64_t foundSerial = 0;
     distance = reach;
     auto test = [&](uint32_t i, float maxT) -> float {
-        const Slot& s = slots_[i];
-        if (!s.collider || !((mask >> s.owner->GetLayer()) & 1u)) return maxT;
         // The tree holds fat boxes: a ray through one may still pass the
-        // collider's own box, and then its shape.
+        // collider's own box, and then its shape. The box is one line to
+        // read; the slot and its owner are tried only for a box the ray meets.
         float entry;
         if (!ColliderTree::RayEntry(bounds_[i].box, origin, inverse, maxT, entry)) return maxT;
+        const Slot& s = slots_[i];
+        if (!s.collider || !((mask >> s.owner->GetLayer()) & 1u)) return maxT;
         btScalar t;
         btVector3 n;
         if (!ShapeRaycast::Test({s.kind, &s.pose, s.dims}, from, along, maxT, t, n)) return maxT;

@@ -374,54 +374,81 @@ void ColliderTree::Pairs(Visit&& visit) {
 template <class Visit>
 void ColliderTree::Raycast(const Vector3& origin, const Vector3& invDirection, float maxT,
                            Visit&& visit) const {
-    if (nodes_.empty()) return;
+    if (wide_.empty()) return;
+    // Walks the four-wide view: the slots of a wide node the ray meets are
+    // taken nearest first, and one beyond the nearest hit so far is
+    // skipped. Each slot's entry is worked out as RayEntry works it out.
     struct Pending {
-        uint32_t node;
-        float entry;
+        uint32_t entry;  // a wide node, or kLeaf | 4 * wide node + slot
+        float t;         // where the ray enters its box
     };
-    Pending stack[kStackSize];
+    Pending stack[3 * kStackSize + 4];
     int top = 0;
-    float entry;
-    if (!RayEntry(Box{nodes_[0].lo, nodes_[0].hi}, origin, invDirection, maxT, entry)) return;
-    uint32_t index = 0;
+#if defined(__SSE2__)
+    __m128 o[3], inv[3];
+    bool negative[3];
+    for (int d = 0; d < 3; ++d) {
+        o[d] = _mm_set1_ps(origin[d]);
+        inv[d] = _mm_set1_ps(invDirection[d]);
+        negative[d] = invDirection[d] < 0;
+    }
+#endif
+    uint32_t at = 0;
     for (;;) {
-        const Node& node = nodes_[index];
-        if (IsLeaf(node)) {
-            for (uint32_t k = node.start; k < node.start + node.count; ++k)
-                if (RayEntry(boxes_[k], origin, invDirection, maxT, entry))
-                    maxT = visit(order_[k], maxT);
-        } else {
-            // Both children: go on with the nearer one, keep the other for
-            // later unless the ray misses it.
-            const uint32_t first = FirstChild(node), second = node.start;
-            float e1, e2;
-            const bool hit1 =
-                RayEntry(Box{nodes_[first].lo, nodes_[first].hi}, origin, invDirection, maxT, e1);
-            const bool hit2 =
-                RayEntry(Box{nodes_[second].lo, nodes_[second].hi}, origin, invDirection, maxT, e2);
-            if (hit1 && hit2) {
-                if (e2 < e1) {
-                    stack[top++] = {first, e1};
-                    index = second;
-                } else {
-                    stack[top++] = {second, e2};
-                    index = first;
-                }
-                continue;
-            }
-            if (hit1 || hit2) {
-                index = hit1 ? first : second;
-                continue;
-            }
+        const Wide& w = wide_[at];
+        alignas(16) float entries[4];
+        unsigned mask = 0;
+#if defined(__SSE2__)
+        __m128 tNear = _mm_setzero_ps(), tFar = _mm_set1_ps(maxT);
+        for (int d = 0; d < 3; ++d) {
+            const __m128 lo = _mm_load_ps(w.lo[d]), hi = _mm_load_ps(w.hi[d]);
+            const __m128 a = _mm_mul_ps(_mm_sub_ps(negative[d] ? hi : lo, o[d]), inv[d]);
+            const __m128 b = _mm_mul_ps(_mm_sub_ps(negative[d] ? lo : hi, o[d]), inv[d]);
+            // A NaN (ray in a face plane) keeps the running value, as in
+            // RayEntry: these keep their second operand on a NaN.
+            tNear = _mm_max_ps(a, tNear);
+            tFar = _mm_min_ps(b, tFar);
         }
-        // Next pending node that is not beyond the nearest hit so far.
+        _mm_store_ps(entries, tNear);
+        mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(tNear, tFar)));
+#else
+        for (int k = 0; k < 4; ++k) {
+            const Box box{Vector3(w.lo[0][k], w.lo[1][k], w.lo[2][k]),
+                          Vector3(w.hi[0][k], w.hi[1][k], w.hi[2][k])};
+            if (RayEntry(box, origin, invDirection, maxT, entries[k])) mask |= 1u << k;
+        }
+#endif
+        // The slots met, farthest first onto the stack.
+        int order[4], hits = 0;
+        for (; mask != 0; mask &= mask - 1) {
+            const int k = __builtin_ctz(mask);
+            int i = hits++;
+            for (; i > 0 && entries[order[i - 1]] < entries[k]; --i) order[i] = order[i - 1];
+            order[i] = k;
+        }
+        for (int i = 0; i < hits; ++i) {
+            const int k = order[i];
+            const uint32_t c = w.child[k];
+            stack[top++] = {(c & kLeaf) ? kLeaf | (4 * at + static_cast<uint32_t>(k)) : c,
+                            entries[k]};
+        }
+        // The nearest waiting slot not beyond the nearest hit so far: a
+        // leaf's items are tried at once, a wide node is walked next.
         for (;;) {
             if (top == 0) return;
             const Pending p = stack[--top];
-            if (p.entry <= maxT) {
-                index = p.node;
+            if (p.t > maxT) continue;
+            if (!(p.entry & kLeaf)) {
+                at = p.entry;
                 break;
             }
+            const uint32_t slot = p.entry & ~kLeaf;
+            const Wide& holder = wide_[slot / 4];
+            const uint32_t start = holder.child[slot % 4] & ~kLeaf;
+            float entry;
+            for (uint32_t k = start; k < start + holder.count[slot % 4]; ++k)
+                if (RayEntry(boxes_[k], origin, invDirection, maxT, entry))
+                    maxT = visit(order_[k], maxT);
         }
     }
 }

@@ -389,6 +389,61 @@ TEST(ColliderTree, RayFindsTheNearestBoxFirst) {
     EXPECT_GT(hits, 200);
 }
 
+// Rays along the axes through a grid of unit cubes, starting on cube faces,
+// edges and corners (so that a ray lies in face planes, where a zero
+// direction meets an infinite inverse) and inside cubes: the nearest entry
+// the tree offers is the one trying every box gives.
+TEST(ColliderTree, RaysAlongFacesOfAGridMatchTryingEveryBox) {
+    std::vector<Box> boxes;
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 6; ++y)
+            for (int z = 0; z < 6; ++z)
+                if ((x + y + z) % 3 != 0)
+                    boxes.push_back(
+                        {Vector3(x, y, z) * 2.0f, Vector3(x, y, z) * 2.0f + Vector3(1)});
+    ColliderTree tree;
+    tree.Build(boxes.data(), static_cast<uint32_t>(boxes.size()));
+    const Vector3 directions[] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+    int rays = 0, hits = 0;
+    for (const float a : {-1.0f, 0.0f, 0.5f, 1.0f, 2.0f, 3.0f, 4.5f})
+        for (const float b : {0.0f, 1.0f, 2.0f, 2.5f, 7.0f})
+            for (const Vector3& dir : directions) {
+                // The ray starts off the grid along its own axis.
+                const int axis = dir.x != 0 ? 0 : dir.y != 0 ? 1 : 2;
+                Vector3 origin;
+                origin[axis] = dir[axis] > 0 ? -3.0f : 14.0f;
+                origin[(axis + 1) % 3] = a;
+                origin[(axis + 2) % 3] = b;
+                for (const float start : {0.0f, 6.0f}) {
+                    const Vector3 from = origin + dir * start;  // the second inside the grid
+                    const Vector3 inv = 1.0f / dir;
+                    float best = 30, entry;
+                    bool expected = false;
+                    for (const Box& box : boxes)
+                        if (ColliderTree::RayEntry(box, from, inv, best, entry)) {
+                            best = entry;
+                            expected = true;
+                        }
+                    float found = 30;
+                    bool any = false;
+                    tree.Raycast(from, inv, 30, [&](uint32_t i, float limit) {
+                        EXPECT_TRUE(ColliderTree::RayEntry(boxes[i], from, inv, limit, entry));
+                        found = std::min(found, entry);
+                        any = true;
+                        return found;
+                    });
+                    ++rays;
+                    hits += expected ? 1 : 0;
+                    ASSERT_EQ(expected, any) << "from " << from.x << " " << from.y << " " << from.z;
+                    if (expected) {
+                        EXPECT_EQ(best, found);
+                    }
+                }
+            }
+    EXPECT_GT(hits, rays / 4);
+}
+
 TEST(ColliderTree, EdgeCases) {
     ColliderTree tree;
     // Empty: queries find nothing.
