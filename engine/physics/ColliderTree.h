@@ -115,7 +115,7 @@ private:
     static constexpr uint32_t kInner = 0x80000000u;
     static bool IsLeaf(const Node& node) { return (node.count & kInner) == 0; }
     static uint32_t FirstChild(const Node& node) { return node.count & ~kInner; }
-    // Box queries walk a second, four-wide view of the same tree: each
+    // Box queries and rays walk a second, four-wide view of the same tree: each
     // inner node that the walk enters lists its children, or in place of an
     // inner child that child's own two children, with their boxes side by
     // side (a build lists them in the order a walk of the two-wide tree
