@@ -308,32 +308,18 @@ void PhysicsWorld::Step(float dt) {
         ColliderIndex::Slot& slot = index_.SlotAt(i);
         Collider* c = slot.collider;
         if (!c) continue;
-        // A transform without a parent is read in place; the full update
-        // works its pose out again, so that the usual case never keeps a
-        // copy of it in memory.
+        // The full update works the pose out again, so that the usual case
+        // never keeps a copy of it in memory.
         const Transform& transform = *slot.transform;
-        const bool trigger = index_.BoundsOf(i).trigger != 0;
-        const bool followed =
-            transform.GetParent()
-                ? FollowTranslation(static_cast<uint32_t>(i), *c, slot, trigger,
-                                    WorldPose::Of(transform))
-                : FollowTranslation(static_cast<uint32_t>(i), *c, slot, trigger,
-                                    {transform.LocalPosition(), transform.LocalRotation(),
-                                     transform.LocalScale()});
-        if (!followed) SyncCollider(*c, transform);
+        if (!FollowTranslation(static_cast<uint32_t>(i), *c, slot, index_.BoundsOf(i).trigger != 0,
+                               WorldPose::Of(transform)))
+            SyncCollider(*c, transform);
     }
     moved_.clear();
     bullet_.Step(dt, moved_);
-    // The colliders of the bodies that moved take their new poses, read in
-    // place where the transform has no parent, as above.
-    for (Collider* c : moved_) {
-        const Transform& transform = *index_.SlotAt(static_cast<size_t>(c->slot_)).transform;
-        if (transform.GetParent())
-            PlaceCollider(*c, WorldPose::Of(transform));
-        else
-            PlaceCollider(
-                *c, {transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()});
-    }
+    // The colliders of the bodies that moved take their new poses.
+    for (Collider* c : moved_)
+        PlaceCollider(*c, WorldPose::Of(*index_.SlotAt(static_cast<size_t>(c->slot_)).transform));
     moved_.clear();
     index_.Update();
     ProfileScope triggers("triggers");  // nested in the physics step's span

@@ -19,7 +19,16 @@ struct WorldPose {
     Quaternion rotation;
     Vector3 scale;
 
+    // A transform without a parent gives its own values, read in place: a
+    // caller that keeps the pose in registers then never writes a copy of
+    // it to memory, as the walk up the parents below does.
     static WorldPose Of(const Transform& t) {
+        if (!t.GetParent()) return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+        return OfChild(t);
+    }
+
+private:
+    static WorldPose OfChild(const Transform& t) {
         WorldPose pose{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
         for (const Transform* p = t.GetParent(); p; p = p->GetParent()) {
             pose.position =
