@@ -272,11 +272,11 @@ void ColliderTree::Overlapping(const Box& box, Visit&& visit) const {
         for (uint32_t k = start; k < start + count; ++k)
             if (test.HitsBox(boxes_[k])) visit(order_[k]);
     };
-    // The slots a wide node meets are taken in their order, so that leaves
-    // are visited as a walk of the two-wide tree visits them: leaves before
+    // The slots a wide node meets are taken in their order: leaves before
     // the first wide child at once, then that child, while the rest wait
-    // (a leaf as kLeaf | 4 * wide node + slot). A wide node leaves at most
-    // three waiting.
+    // (a leaf as kLeaf | 4 * wide node + slot); in a built tree that visits
+    // the leaves as a walk of the two-wide tree does. A wide node leaves at
+    // most three waiting.
     uint32_t stack[3 * kStackSize];
     int top = 0;
     uint32_t entry = 0;
